@@ -1,0 +1,32 @@
+#pragma once
+// One game run's state: every subsystem's tables, created zero-filled when the outer loop
+// starts and made afresh when a game ends. A test makes its own.
+
+#include "data/bits.h"
+#include "data/numbers.h"
+#include "data/records.h"
+#include "input/keys.h"
+#include "input/tick.h"
+#include "platform/platform.h"
+
+namespace vellum::app {
+
+// The player's start-up speed: 80 ms requested, 55 ms ticks in effect.
+inline constexpr int kStartTickMs = 80;
+
+struct Game {
+    explicit Game(platform::Platform& platform) : platform(platform) {}
+
+    platform::Platform& platform;
+
+    data::Random random;
+    data::RecordTarget record_target;
+    data::WordBuffer general_buffer = data::WordBuffer(data::kGeneralBufferSize, 0);
+    data::TagSet tags{};
+
+    input::Keyboard keyboard;
+    input::TickClock tick_clock;
+    int tick_ms = kStartTickMs;
+};
+
+}  // namespace vellum::app

@@ -1,0 +1,86 @@
+#include "app/game_choice.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <system_error>
+
+namespace vellum::app {
+namespace {
+
+std::string upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+}  // namespace
+
+std::string exe_name_of(const std::filesystem::path& executable) {
+    return upper(executable.stem().string());
+}
+
+ProgramPaths program_paths() {
+    ProgramPaths paths;
+    std::error_code ec;
+    paths.current_directory = std::filesystem::current_path(ec);
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        paths.exe_directory = exe.parent_path();
+        paths.exe_name = exe_name_of(exe);
+    }
+    return paths;
+}
+
+bool file_exists(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    return regular;
+}
+
+std::optional<std::filesystem::path> choose_game_file(const std::string& command_line_game,
+                                                      const ProgramPaths& paths) {
+    if (!command_line_game.empty()) {
+        std::filesystem::path candidate = command_line_game;
+        if (candidate.is_relative()) candidate = paths.current_directory / candidate;
+        const std::string text = candidate.string();
+        if (text.size() >= 4 && upper(text.substr(text.size() - 4)) == ".RPG" &&
+            file_exists(candidate)) {
+            return candidate;
+        }
+    }
+    // The archive named after the executable. File names here distinguish case, so any
+    // spelling of NAME.RPG beside the executable counts.
+    if (!paths.exe_name.empty() && paths.exe_name != "GAME" && !paths.exe_directory.empty()) {
+        const std::string wanted = paths.exe_name + ".RPG";
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(paths.exe_directory, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (upper(name) == wanted && file_exists(it->path())) return it->path();
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> lock_error_lines(const std::string& exe_name,
+                                          const std::filesystem::path& working_directory,
+                                          int error_number) {
+    return {
+        "Either " + exe_name + ".EXE is already running in the background, or it",
+        "terminated incorrectly last time it was run, and was unable to clean up",
+        "its temporary files. The operating system is denying access to the",
+        "files in " + working_directory.string(),
+        "",
+        "If this problem persists, manually delete playing.tmp",
+        "",
+        "Error code " + std::to_string(error_number),
+    };
+}
+
+}  // namespace vellum::app

@@ -1,0 +1,27 @@
+#pragma once
+// The player's spine: the command line, the working directory and its lock, choosing and
+// unpacking the game, the outer loop and the one place where the program ends.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace vellum::app {
+
+inline constexpr const char* kVersionString = "VELLUMKIT Player tamarind 20060211";
+
+// Makes the windowed platform; the SDL layer lives outside the core library.
+using WindowPlatformFactory = std::function<std::unique_ptr<platform::Platform>()>;
+
+// Unpacks the game and then its script lump into the working directory; returns GamePrefix.
+std::string unpack_game(const std::filesystem::path& game_file,
+                        const std::filesystem::path& working_directory);
+
+// Runs the player and returns the process's exit status. args excludes the program's name.
+int run_player(const std::vector<std::string>& args, const WindowPlatformFactory& make_window);
+
+}  // namespace vellum::app

@@ -1,0 +1,37 @@
+#include "input/keys.h"
+
+#include "app/exit_request.h"
+
+namespace vellum::input {
+
+void apply_key_poll(Keyboard& keyboard, const platform::KeySnapshot& down) {
+    for (int code : {29, 42, 54, 56}) keyboard.repeat_counter[code] = -1;
+    for (int code = 0; code < platform::kKeyCount; ++code) {
+        int& counter = keyboard.repeat_counter[code];
+        int& state = keyboard.key_state[code];
+        if (!down[code]) {
+            state = 0;
+            counter = -1;
+        } else if (counter > 0) {
+            state = 0;
+        } else {
+            state = 2;
+            counter = counter == -1 ? 3 : 1;
+        }
+    }
+}
+
+void poll_keys(Keyboard& keyboard, platform::Platform& platform) {
+    platform::KeySnapshot down{};
+    platform.poll_keys(down);
+    if (platform.close_requested()) throw app::ExitRequest{0, false};
+    apply_key_poll(keyboard, down);
+}
+
+void count_down_repeats(Keyboard& keyboard) {
+    for (int& counter : keyboard.repeat_counter) {
+        if (counter > 0) --counter;
+    }
+}
+
+}  // namespace vellum::input

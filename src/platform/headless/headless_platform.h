@@ -1,0 +1,64 @@
+#pragma once
+// No window, no sound, and a clock that moves only when the program sleeps, so a run costs
+// only CPU time and repeats exactly.
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "platform/headless/timeline.h"
+#include "platform/platform.h"
+
+namespace vellum::platform {
+
+class HeadlessPlatform final : public Platform {
+public:
+    // Captures are written into capture_directory as "capture-T.bmp".
+    HeadlessPlatform(std::vector<TimelineEvent> events, std::int64_t run_for_ms,
+                     std::filesystem::path capture_directory);
+    // Writes the captures whose time the clock has reached but not yet passed.
+    ~HeadlessPlatform() override;
+
+    void open_window(bool fullscreen) override;
+    void set_fullscreen(bool on) override;
+    bool is_fullscreen() const override { return fullscreen_; }
+    void present(PageView page, const Palette6& palette) override;
+
+    void poll_keys(KeySnapshot& down) override;
+    std::string take_typed_text() override;
+    bool close_requested() override;
+
+    MouseReading read_mouse() override { return {}; }
+    void set_mouse_position(int, int) override {}
+    void show_mouse_pointer(bool) override {}
+
+    double now_seconds() override { return static_cast<double>(now_ms_) / 1000.0; }
+    void sleep_ms(int ms) override;
+    CalendarTime calendar_time() override;
+
+    std::int64_t now_ms() const { return now_ms_; }
+
+private:
+    void apply_key_events();
+    void write_captures_before(std::int64_t limit_ms, bool inclusive);
+
+    std::vector<TimelineEvent> events_;
+    std::size_t next_key_event_ = 0;
+    std::vector<std::int64_t> capture_times_;  // sorted
+    std::size_t next_capture_ = 0;
+    std::int64_t quit_ms_ = -1;  // earliest quit event, -1 for none
+    std::int64_t run_for_ms_;
+    std::filesystem::path capture_directory_;
+
+    std::int64_t now_ms_ = 0;
+    bool fullscreen_ = false;
+    bool closed_ = false;
+    std::vector<std::uint8_t> shown_page_;  // last presented, all 0 until then
+    Palette6 shown_palette_{};
+    KeySnapshot down_{};
+    KeySnapshot latched_{};   // went down since the last poll
+    KeySnapshot tap_pending_{};  // goes up once a poll has seen it
+    std::string typed_;
+};
+
+}  // namespace vellum::platform

@@ -1,0 +1,76 @@
+#pragma once
+// The one door between the game and the outside world. Two implementations exist, an SDL2
+// window and a headless one with a virtual clock; game code sees only this interface.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace vellum::platform {
+
+inline constexpr int kPageWidth = 320;
+inline constexpr int kPageHeight = 200;
+inline constexpr int kPageBytes = kPageWidth * kPageHeight;
+inline constexpr int kWindowWidth = 640;
+inline constexpr int kWindowHeight = 400;
+
+// Set-1 scan codes 0 to 128.
+inline constexpr int kKeyCount = 129;
+
+// 256 colours of red, green, blue, each a 6-bit component (0 to 63).
+using Palette6 = std::array<std::uint8_t, 768>;
+using PageView = std::span<const std::uint8_t, kPageBytes>;
+using KeySnapshot = std::array<bool, kKeyCount>;
+
+// The window's 8-bit channels from a 6-bit component: 63 must become 255, so the top bits are
+// repeated into the low ones rather than shifting alone.
+constexpr std::uint8_t expand_6bit(std::uint8_t component) {
+    const unsigned c = component & 63u;
+    return static_cast<std::uint8_t>((c << 2) | (c >> 4));
+}
+
+struct MouseReading {
+    bool in_window = false;  // false: the pointer is outside the window, x and y mean nothing
+    int x = 0;               // window pixels
+    int y = 0;
+    int buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+};
+
+struct CalendarTime {
+    int year = 0, month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Display. The window is created by the first open_window and lives until the process ends;
+    // later calls reuse it.
+    virtual void open_window(bool fullscreen) = 0;
+    virtual void set_fullscreen(bool on) = 0;
+    virtual bool is_fullscreen() const = 0;
+    // Shows a page through a palette. Palette changes reach the screen only through here.
+    virtual void present(PageView page, const Palette6& palette) = 0;
+
+    // One key poll: fills which of the scan codes 0 to 128 are down. A key that went down and
+    // up again since the previous poll still reads as down.
+    virtual void poll_keys(KeySnapshot& down) = 0;
+    // Typed characters since the last call, oldest first.
+    virtual std::string take_typed_text() = 0;
+    // True once the window was closed (or the headless run reached its end): the program must
+    // end as the emergency exit does.
+    virtual bool close_requested() = 0;
+
+    virtual MouseReading read_mouse() = 0;
+    virtual void set_mouse_position(int x, int y) = 0;  // window pixels
+    virtual void show_mouse_pointer(bool visible) = 0;
+
+    // Monotonic seconds with sub-millisecond resolution.
+    virtual double now_seconds() = 0;
+    virtual void sleep_ms(int ms) = 0;
+    virtual CalendarTime calendar_time() = 0;
+};
+
+}  // namespace vellum::platform

@@ -1,0 +1,10 @@
+// The windowed player's entry point: the only place that chooses the SDL platform.
+
+#include "app/player.h"
+#include "platform/sdl/sdl_platform.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return vellum::app::run_player(
+        args, [] { return std::make_unique<vellum::platform::SdlPlatform>(); });
+}
