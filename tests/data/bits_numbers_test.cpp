@@ -66,7 +66,8 @@ TEST(Numbers, ClampAndWrapStep) {
     EXPECT_EQ(clamp(5, 10, 20), 10);
     EXPECT_EQ(clamp(25, 10, 20), 20);
     EXPECT_EQ(clamp(15, 10, 20), 15);
-    EXPECT_EQ(clamp(5, 20, 10), 10);  // high wins when the bounds cross
+    EXPECT_EQ(clamp(5, 20, 10), 20);  // crossed bounds: high is tested first, then low wins
+    EXPECT_EQ(clamp(30, 20, 10), 10);
     EXPECT_EQ(wrap_step(3, 0, 3, 1), 0);
     EXPECT_EQ(wrap_step(0, 0, 3, -1), 3);
     EXPECT_EQ(wrap_step(2, 0, 3, 3), 1);
