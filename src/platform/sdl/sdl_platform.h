@@ -1,0 +1,75 @@
+#pragma once
+// The desktop platform: an SDL2 window that shows the page scaled by whole multiples and
+// letterboxed, the keyboard as set-1 scan codes, the mouse and the real clock.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace vellum::platform {
+
+class SdlPlatform final : public Platform {
+  public:
+    // Starts SDL's video, events and timer; throws std::runtime_error with SDL's reason when
+    // that fails (for example when there is no display).
+    SdlPlatform();
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    // Throws std::runtime_error when the window, its renderer or its frame buffer cannot be
+    // created.
+    void open_window(bool fullscreen) override;
+    void set_fullscreen(bool on) override;
+    bool is_fullscreen() const override { return fullscreen_; }
+    void present(PageView page, const Palette6& palette) override;
+
+    void poll_keys(KeySnapshot& down) override;
+    std::string take_typed_text() override;
+    bool close_requested() override;
+
+    MouseReading read_mouse() override;
+    void set_mouse_position(int x, int y) override;
+    void show_mouse_pointer(bool visible) override;
+
+    double now_seconds() override;
+    void sleep_ms(int ms) override;
+    CalendarTime calendar_time() override;
+
+  private:
+    struct Rect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+
+    void pump_events();
+    // True when the picture must be drawn again.
+    bool handle_event(const SDL_Event& event);
+    bool create_frame_buffer();
+    void draw();
+    Rect picture_rect() const;  // in renderer output pixels
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* frame_buffer_ = nullptr;  // kWindowWidth x kWindowHeight, ARGB8888
+    bool fullscreen_ = false;
+    bool closed_ = false;
+
+    std::vector<std::uint8_t> shown_page_;  // the last presented page, for redraws
+    Palette6 shown_palette_{};
+
+    KeySnapshot down_{};
+    KeySnapshot latched_{};  // went down since the last poll
+    std::string typed_;
+
+    std::uint64_t clock_start_ = 0;
+    double clock_frequency_ = 1.0;
+};
+
+}  // namespace vellum::platform
