@@ -20,8 +20,8 @@ namespace {
 constexpr std::int64_t kHeadlessRunForMs = 3600000;
 
 int usage_error(const std::string& message) {
-    std::cerr << "vellum: " << message << "\n"
-              << "usage: vellum [options] GAME.rpg (vellum --help lists the options)\n";
+    std::cerr << "vellum: " << message
+              << " (usage: vellum [options] GAME.rpg; vellum --help lists the options)\n";
     return 2;
 }
 

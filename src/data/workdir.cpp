@@ -1,0 +1,275 @@
+#include "data/workdir.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace vellum::data {
+
+namespace {
+
+constexpr const char* kLockName = "lockfile.tmp";
+// A racing player's clean-up can unlink our fresh lock file between its creation and the
+// lock; a few fresh tries settle it.
+constexpr int kLockAttempts = 5;
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+  private:
+    int fd_;
+};
+
+bool is_existing_directory(const char* path) {
+    struct stat st {};
+    return path && *path && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int open_directory_nofollow(const char* path) {
+    return ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Why a directory found at a path must not be used, or nullptr when it may.
+const char* unsafe_reason(const struct stat& st) {
+    if (S_ISLNK(st.st_mode)) return " is a symbolic link";
+    if (!S_ISDIR(st.st_mode)) return " is not a directory";
+    if (st.st_uid != ::geteuid()) return " belongs to another user";
+    return nullptr;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void make_empty_file_at(int directory_fd, const char* name) {
+    int fd = ::openat(directory_fd, name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+                      0600);
+    if (fd >= 0) ::close(fd);
+}
+
+// Everything goes through the directory's descriptor and lstat-like checks, so a link inside
+// is removed at most, never followed.
+int delete_regular_files_at(int directory_fd, std::string_view keep) {
+    int listing_fd = ::fcntl(directory_fd, F_DUPFD_CLOEXEC, 0);
+    if (listing_fd < 0) return -1;
+    DIR* listing = ::fdopendir(listing_fd);
+    if (!listing) {
+        ::close(listing_fd);
+        return -1;
+    }
+    ::rewinddir(listing);  // the duplicate shares the offset of any earlier listing
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(listing);
+
+    int left = 0;
+    for (const std::string& name : names) {
+        if (name == keep) {
+            ++left;
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(directory_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) ++left;
+            continue;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            ++left;
+            continue;
+        }
+        if (::unlinkat(directory_fd, name.c_str(), 0) != 0 && errno != ENOENT) ++left;
+    }
+    return left;
+}
+
+}  // namespace
+
+TempBaseResult private_temp_directory(const std::filesystem::path& directory) {
+    const char* path = directory.c_str();
+    struct stat st {};
+    if (::lstat(path, &st) != 0) {
+        if (errno != ENOENT) return {{}, directory.string() + ": " + std::strerror(errno)};
+        if (::mkdir(path, 0700) != 0 && errno != EEXIST) {
+            return {{}, "cannot create " + directory.string() + ": " + std::strerror(errno)};
+        }
+        if (::lstat(path, &st) != 0) return {{}, directory.string() + ": " + std::strerror(errno)};
+    }
+    if (const char* why = unsafe_reason(st)) {
+        return {{}, directory.string() + why + "; refusing to use it"};
+    }
+    return {directory, {}};
+}
+
+TempBaseResult temp_base_directory() {
+    const char* temp = std::getenv("TEMP");
+    if (is_existing_directory(temp)) return {temp, {}};
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (is_existing_directory(runtime)) return {runtime, {}};
+    return private_temp_directory("/tmp/vellum-" + std::to_string(::geteuid()));
+}
+
+std::filesystem::path working_directory_for(const std::filesystem::path& temp_base) {
+    return temp_base / "playing.tmp";
+}
+
+WorkingDirectory::~WorkingDirectory() {
+    release_lock();
+}
+
+PrepareStatus WorkingDirectory::prepare(const std::filesystem::path& directory) {
+    release_lock();
+    path_ = directory;
+    error_number_ = 0;
+    message_.clear();
+    const char* path = directory.c_str();
+    const std::string shown = directory.string();
+
+    FileDescriptor dir;
+    bool created = false;
+    for (int attempt = 0;; ++attempt) {
+        struct stat st {};
+        if (::lstat(path, &st) == 0) {
+            if (const char* why = unsafe_reason(st)) {
+                message_ = shown + why;
+                return PrepareStatus::Unsafe;
+            }
+            dir.reset(open_directory_nofollow(path));
+            struct stat opened {};
+            if (!dir.valid() && errno != ELOOP && errno != ENOTDIR) {
+                error_number_ = errno;
+                message_ = "cannot open " + shown + ": " + std::strerror(errno);
+                return PrepareStatus::Failed;
+            }
+            if (!dir.valid() || ::fstat(dir.get(), &opened) != 0 || !same_file(st, opened)) {
+                message_ = shown + " was replaced while it was being checked";
+                return PrepareStatus::Unsafe;
+            }
+            break;
+        }
+        if (errno != ENOENT) {
+            error_number_ = errno;
+            message_ = shown + ": " + std::strerror(errno);
+            return PrepareStatus::Failed;
+        }
+        if (::mkdir(path, 0700) == 0) {
+            created = true;
+        } else if (errno != EEXIST || attempt >= 2) {
+            error_number_ = errno;
+            message_ = "cannot create " + shown + ": " + std::strerror(errno);
+            return PrepareStatus::Failed;
+        }
+        // Made now (by us or by a player starting at the same moment): check it like any other.
+    }
+
+    if (!created) {
+        make_empty_file_at(dir.get(), "delete.tmp");
+        FileDescriptor old_lock(
+            ::openat(dir.get(), kLockName, O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+        const int open_error = old_lock.valid() ? 0 : errno;
+        if (old_lock.valid() && ::flock(old_lock.get(), LOCK_EX | LOCK_NB) != 0 &&
+            errno == EWOULDBLOCK) {
+            error_number_ = errno;
+            message_ = "another player holds the lock on " + shown;
+            return PrepareStatus::Locked;
+        }
+        if (open_error != ENOENT) {
+            // A crashed player's lock, or something odd in its place (a link, say): it must go
+            // before ours can be made.
+            if (::unlinkat(dir.get(), kLockName, 0) != 0 && errno != ENOENT) {
+                error_number_ = errno;
+                message_ = "cannot delete the left-over lock file in " + shown;
+                return PrepareStatus::Locked;
+            }
+        }
+        old_lock.reset();
+        // A lock file that appears now is a racing player's fresh one; the check below finds
+        // it held, so it is left alone.
+        delete_regular_files_at(dir.get(), kLockName);
+    }
+
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        FileDescriptor lock(::openat(dir.get(), kLockName,
+                                     O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
+        if (!lock.valid()) {
+            error_number_ = errno;
+            message_ = "cannot create the lock file in " + shown + ": " + std::strerror(errno);
+            return PrepareStatus::Failed;
+        }
+        if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+            error_number_ = errno;
+            message_ = "another player holds the lock on " + shown;
+            return PrepareStatus::Locked;
+        }
+        struct stat held {
+        }, named{};
+        if (::fstat(lock.get(), &held) == 0 &&
+            ::fstatat(dir.get(), kLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            same_file(held, named)) {
+            ::fcntl(lock.get(), F_SETFD, FD_CLOEXEC);
+            lock_fd_ = lock.release();
+            return PrepareStatus::Ready;
+        }
+    }
+    error_number_ = EWOULDBLOCK;
+    message_ = "another player keeps replacing the lock file in " + shown;
+    return PrepareStatus::Locked;
+}
+
+void WorkingDirectory::shut_down() {
+    if (!holds_lock()) return;
+    FileDescriptor dir(open_directory_nofollow(path_.c_str()));
+    if (dir.valid()) {
+        make_empty_file_at(dir.get(), "kill.tmp");
+        delete_regular_files_at(dir.get(), kLockName);
+        struct stat held {
+        }, named{};
+        if (::fstat(lock_fd_, &held) == 0 &&
+            ::fstatat(dir.get(), kLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            same_file(held, named)) {
+            ::unlinkat(dir.get(), kLockName, 0);
+        }
+    }
+    release_lock();
+    // rmdir never follows a link; anything left inside keeps the directory, harmlessly.
+    ::rmdir(path_.c_str());
+}
+
+void WorkingDirectory::release_lock() {
+    if (lock_fd_ >= 0) ::close(lock_fd_);
+    lock_fd_ = -1;
+}
+
+int delete_regular_files(const std::filesystem::path& directory) {
+    FileDescriptor dir(open_directory_nofollow(directory.c_str()));
+    if (!dir.valid()) return errno == ENOENT ? 0 : -1;
+    return delete_regular_files_at(dir.get(), {});
+}
+
+}  // namespace vellum::data
