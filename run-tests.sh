@@ -21,7 +21,7 @@ for target in build-sanitize/*_fuzz; do
     scratch=$(mktemp -d)
     echo "fuzz: $name, $fuzz_runs runs"
     # New inputs go to the scratch directory first, so the committed seeds stay as they are.
-    "$target" -runs="$fuzz_runs" -max_len=4096 "$scratch" "fuzz/corpus/$name" \
+    "$target" -runs="$fuzz_runs" -max_len=4096 "$scratch" "$PWD/fuzz/corpus/$name" \
         > "$scratch.log" 2>&1 || { tail -50 "$scratch.log"; exit 1; }
     tail -1 "$scratch.log"
     rm -rf "$scratch" "$scratch.log"
