@@ -1,16 +1,11 @@
 #include "app/command_line.h"
 
-#include <algorithm>
 #include <charconv>
+
+#include "data/text.h"
 
 namespace vellum::app {
 namespace {
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 template <typename T>
 std::optional<T> parse_number(const std::string& text) {
@@ -23,7 +18,7 @@ std::optional<T> parse_number(const std::string& text) {
 
 bool is_game_option_word(const std::string& word) {
     return word == "w" || word == "windowed" || word == "f" || word == "fullscreen" ||
-           lower(word) == "keyonly";
+           data::lower_ascii(word) == "keyonly";
 }
 
 }  // namespace
@@ -94,7 +89,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         const std::string text = arg.substr(1);
         if (text == "w" || text == "windowed") cl.fullscreen = false;
         if (text == "f" || text == "fullscreen") cl.fullscreen = true;
-        if (lower(arg) == "-keyonly" || lower(arg) == "/keyonly") cl.keyboard_only = true;
+        if (data::lower_ascii(arg) == "-keyonly" || data::lower_ascii(arg) == "/keyonly")
+            cl.keyboard_only = true;
     }
     return cl;
 }

@@ -4,22 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <system_error>
 
+#include "data/text.h"
+
 namespace vellum::app {
-namespace {
-
-std::string upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
-}  // namespace
 
 std::string exe_name_of(const std::filesystem::path& executable) {
-    return upper(executable.stem().string());
+    return data::upper_ascii(executable.stem().string());
 }
 
 ProgramPaths program_paths() {
@@ -49,7 +41,7 @@ std::optional<std::filesystem::path> choose_game_file(const std::string& command
         std::filesystem::path candidate = command_line_game;
         if (candidate.is_relative()) candidate = paths.current_directory / candidate;
         const std::string text = candidate.string();
-        if (text.size() >= 4 && upper(text.substr(text.size() - 4)) == ".RPG" &&
+        if (text.size() >= 4 && data::upper_ascii(text.substr(text.size() - 4)) == ".RPG" &&
             file_exists(candidate)) {
             return candidate;
         }
@@ -62,7 +54,7 @@ std::optional<std::filesystem::path> choose_game_file(const std::string& command
         for (std::filesystem::directory_iterator it(paths.exe_directory, ec), end; !ec && it != end;
              it.increment(ec)) {
             const std::string name = it->path().filename().string();
-            if (upper(name) == wanted && file_exists(it->path())) return it->path();
+            if (data::upper_ascii(name) == wanted && file_exists(it->path())) return it->path();
         }
     }
     return std::nullopt;

@@ -43,15 +43,14 @@ std::unique_ptr<platform::Platform> make_headless(const CommandLine& cl, std::st
         events = std::move(parsed.events);
     }
     std::error_code ec;
-    return std::make_unique<platform::HeadlessPlatform>(
-        std::move(events), cl.run_for_ms.value_or(kHeadlessRunForMs),
-        std::filesystem::current_path(ec));
+    return std::make_unique<platform::HeadlessPlatform>(std::move(events),
+                                                        cl.run_for_ms.value_or(kHeadlessRunForMs),
+                                                        std::filesystem::current_path(ec));
 }
 
 // The window's clock starts wherever the platform likes, so the seed comes from the calendar.
 std::uint32_t clock_seed() {
-    return static_cast<std::uint32_t>(
-        std::chrono::system_clock::now().time_since_epoch().count());
+    return static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
 // Until the title screen exists, an unpacked game waits here in plain ticks on a cleared page
@@ -76,8 +75,7 @@ void play(Game& game, const CommandLine& cl, const ProgramPaths& paths,
 
     const auto game_file = choose_game_file(cl.game, paths);
     if (!game_file) {
-        usage_error(cl.game.empty() ? "no game to play"
-                                    : "no game archive at " + cl.game);
+        usage_error(cl.game.empty() ? "no game to play" : "no game archive at " + cl.game);
         throw ExitRequest{2, false};
     }
 
@@ -139,8 +137,8 @@ int run_player(const std::vector<std::string>& args, const WindowPlatformFactory
         case data::PrepareStatus::Ready:
             break;
         case data::PrepareStatus::Locked:
-            for (const auto& line : lock_error_lines(paths.exe_name, working_directory,
-                                                     work.error_number())) {
+            for (const auto& line :
+                 lock_error_lines(paths.exe_name, working_directory, work.error_number())) {
                 std::cerr << line << "\n";
             }
             return 1;

@@ -12,6 +12,8 @@
 #include <new>
 
 #include "data/debug_log.h"
+#include "data/file_descriptor.h"
+#include "data/text.h"
 
 namespace vellum::data {
 
@@ -21,16 +23,6 @@ namespace {
 constexpr std::size_t kCopyBufferSize = 16383;
 // Longest name the collecting loop gathers before it gives up; anything past 50 is corrupt.
 constexpr std::size_t kNameScanLimit = 64;
-
-char to_lower_ascii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = to_lower_ascii(c);
-    return out;
-}
 
 // Names come from the archive and may hold anything but a zero byte; keep the log one line
 // of plain text.
@@ -50,24 +42,6 @@ std::string printable(std::string_view text) {
     }
     return out;
 }
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-
-  private:
-    int fd_;
-};
 
 bool write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -401,7 +375,7 @@ void unlump(const std::filesystem::path& archive, std::string_view pattern,
             debug_log("corrupt lump file: lump name too long");
             break;
         }
-        for (char& c : name) c = to_lower_ascii(c);
+        name = lower_ascii(name);
         if (reader.at_end()) break;
 
         std::uint32_t b0 = reader.read_byte();

@@ -22,9 +22,9 @@ ArchiveIndex read_archive_index(const std::filesystem::path& archive) {
         while (in.get(c) && c != '\0' && entry.name.size() <= kMaxLumpName) entry.name += c;
         pos = static_cast<std::uint64_t>(in.tellg());
         if (!in || c != '\0' || entry.name.size() > kMaxLumpName) {
-            index.error = entry.name.size() > kMaxLumpName ? "lump name too long at byte " +
-                                                                 std::to_string(pos)
-                                                           : "archive ends inside a lump name";
+            index.error = entry.name.size() > kMaxLumpName
+                              ? "lump name too long at byte " + std::to_string(pos)
+                              : "archive ends inside a lump name";
             return index;
         }
         unsigned char length[4] = {0, 0, 0, 0};

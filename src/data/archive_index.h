@@ -9,10 +9,10 @@
 namespace vellum::data {
 
 struct LumpEntry {
-    std::string name;            // as stored in the archive
-    std::uint64_t offset = 0;    // of the data
-    std::uint64_t length = 0;    // declared
-    std::uint64_t available = 0; // present before the file ends
+    std::string name;             // as stored in the archive
+    std::uint64_t offset = 0;     // of the data
+    std::uint64_t length = 0;     // declared
+    std::uint64_t available = 0;  // present before the file ends
 };
 
 struct ArchiveIndex {

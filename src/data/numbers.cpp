@@ -20,8 +20,8 @@ std::int64_t random_int(Random& random, std::int64_t n) {
 }
 
 std::int64_t random_spread(Random& random, std::int64_t base, std::int64_t percent) {
-    const std::int64_t c = round_half_even(static_cast<double>(base) * static_cast<double>(percent) /
-                                           100.0);
+    const std::int64_t c =
+        round_half_even(static_cast<double>(base) * static_cast<double>(percent) / 100.0);
     return base - c +
            static_cast<std::int64_t>(std::floor(random.next_unit() * static_cast<double>(2 * c)));
 }

@@ -7,8 +7,12 @@
 
 namespace vellum::data {
 
-constexpr std::int64_t max_of(std::int64_t a, std::int64_t b) { return a > b ? a : b; }
-constexpr std::int64_t min_of(std::int64_t a, std::int64_t b) { return a < b ? a : b; }
+constexpr std::int64_t max_of(std::int64_t a, std::int64_t b) {
+    return a > b ? a : b;
+}
+constexpr std::int64_t min_of(std::int64_t a, std::int64_t b) {
+    return a < b ? a : b;
+}
 
 // high when value is above it, otherwise the larger of value and low.
 constexpr std::int64_t clamp(std::int64_t value, std::int64_t low, std::int64_t high) {
@@ -30,13 +34,13 @@ std::int64_t round_half_even(double value);
 
 // The program's one random generator. A fixed seed makes a run repeat exactly.
 class Random {
-public:
+  public:
     explicit Random(std::uint32_t seed = 0) : engine_(seed) {}
     void seed(std::uint32_t seed) { engine_.seed(seed); }
     // Uniform in [0, 1).
     double next_unit();
 
-private:
+  private:
     std::mt19937 engine_;
 };
 

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "data/debug_log.h"
+#include "data/file_descriptor.h"
 
 namespace vellum::data {
 namespace {
@@ -16,21 +17,6 @@ namespace {
 // Record offsets come from game data and scripts; a wild one must not make a sparse file of
 // exabytes or overflow the arithmetic.
 constexpr std::int64_t kMaxFileOffset = std::int64_t{1} << 31;
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 // Reads up to size bytes at offset; whatever lies past the file's end stays 0.
 std::vector<std::uint8_t> read_at(int fd, std::int64_t offset, std::size_t size) {
@@ -90,8 +76,8 @@ void load_record(const RecordTarget& target, const std::filesystem::path& file, 
                  int row) {
     const std::int64_t offset = record_offset(record, target.record_size);
     if (offset < 0) return;
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.ok()) return;
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return;
     const auto size = static_cast<std::size_t>(target.record_size);
 
     if (target.page >= 0) {
@@ -122,8 +108,8 @@ void store_record(const RecordTarget& target, const std::filesystem::path& file,
 
     if (target.page >= 0) {
         auto window = page_window(target, row);
-        bytes.assign(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(
-                                                          std::min(size, window.size())));
+        bytes.assign(window.begin(),
+                     window.begin() + static_cast<std::ptrdiff_t>(std::min(size, window.size())));
     } else {
         // Words the buffer does not have are written as zeros so the record keeps its size.
         bytes.assign(size, 0);
@@ -132,8 +118,8 @@ void store_record(const RecordTarget& target, const std::filesystem::path& file,
             bytes[i] = static_cast<std::uint8_t>(i % 2 == 0 ? word & 0xFF : (word >> 8) & 0xFF);
         }
     }
-    Fd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (!fd.ok()) return;
+    FileDescriptor fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd.valid()) return;
     write_at(fd.get(), offset, bytes);
 }
 
@@ -144,9 +130,9 @@ void report_to_log_and_console(std::string_view message) {
 
 void load_block_file(const std::filesystem::path& file, WordSpan buffer, std::string_view message,
                      const ErrorReporter& report) {
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
-    if (!fd.ok() || ::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
         report(message);
         return;
     }

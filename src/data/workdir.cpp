@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/file_descriptor.h"
+
 namespace vellum::data {
 
 namespace {
@@ -20,29 +22,6 @@ constexpr const char* kLockName = "lockfile.tmp";
 // A racing player's clean-up can unlink our fresh lock file between its creation and the
 // lock; a few fresh tries settle it.
 constexpr int kLockAttempts = 5;
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-  private:
-    int fd_;
-};
 
 bool is_existing_directory(const char* path) {
     struct stat st {};

@@ -22,14 +22,14 @@ TempBaseResult private_temp_directory(const std::filesystem::path& directory);
 std::filesystem::path working_directory_for(const std::filesystem::path& temp_base);
 
 enum class PrepareStatus {
-    Ready,     // the directory exists, is empty of left-overs and the lock is held
-    Locked,    // another player holds the lock: the lock error
-    Unsafe,    // a link or another user's directory: refused before touching it
-    Failed,    // the directory could not be created or the lock file not made
+    Ready,   // the directory exists, is empty of left-overs and the lock is held
+    Locked,  // another player holds the lock: the lock error
+    Unsafe,  // a link or another user's directory: refused before touching it
+    Failed,  // the directory could not be created or the lock file not made
 };
 
 class WorkingDirectory {
-public:
+  public:
     WorkingDirectory() = default;
     WorkingDirectory(const WorkingDirectory&) = delete;
     WorkingDirectory& operator=(const WorkingDirectory&) = delete;
@@ -51,7 +51,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     bool holds_lock() const { return lock_fd_ >= 0; }
 
-private:
+  private:
     std::filesystem::path path_;
     int lock_fd_ = -1;
     int error_number_ = 0;

@@ -43,8 +43,9 @@ std::vector<std::uint8_t> encode_bitmap(platform::PageView page,
     }
     for (int row = 0; row < platform::kPageHeight; ++row) {
         const auto* src = page.data() + (platform::kPageHeight - 1 - row) * platform::kPageWidth;
-        std::copy(src, src + platform::kPageWidth,
-                  out.begin() + kPixelOffset + static_cast<std::size_t>(row) * platform::kPageWidth);
+        std::copy(
+            src, src + platform::kPageWidth,
+            out.begin() + kPixelOffset + static_cast<std::size_t>(row) * platform::kPageWidth);
     }
     return out;
 }

@@ -11,7 +11,9 @@ struct TickClock {
 };
 
 // The effective tick length: the requested speed in whole 55 ms steps.
-constexpr int tick_length_ms(int speed) { return speed / 55 * 55; }
+constexpr int tick_length_ms(int speed) {
+    return speed / 55 * 55;
+}
 
 void start_tick(TickClock& clock, platform::Platform& platform, int speed);
 

@@ -43,7 +43,7 @@ struct CalendarTime {
 };
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // Display. The window is created by the first open_window and lives until the process ends;

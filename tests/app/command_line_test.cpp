@@ -46,9 +46,11 @@ TEST(CommandLine, PlayerOptionsTakeValues) {
     EXPECT_EQ(cl.seed, 42u);
     EXPECT_EQ(cl.game, "game.rpg");
 
-    for (const auto& bad : std::vector<std::vector<std::string>>{
-             {"--run-for"}, {"--run-for", "soon"}, {"--run-for", "-5"}, {"--seed", "x"},
-             {"--seed=99999999999"}}) {
+    for (const auto& bad : std::vector<std::vector<std::string>>{{"--run-for"},
+                                                                 {"--run-for", "soon"},
+                                                                 {"--run-for", "-5"},
+                                                                 {"--seed", "x"},
+                                                                 {"--seed=99999999999"}}) {
         EXPECT_NE(parse_command_line(bad).error, "") << bad[0];
     }
     cl = parse_command_line({"--frobnicate", "g.rpg"});

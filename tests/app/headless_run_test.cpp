@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class HeadlessRun : public ::testing::Test {
-protected:
+  protected:
     test::TempDir dir;
     fs::path temp = dir / "temp";
     fs::path game = dir / "quest.rpg";
@@ -124,7 +124,8 @@ TEST_F(HeadlessRun, TheArchiveNamedAfterTheExecutablePlaysWithoutAnArgument) {
     test::ProcessOptions options;
     options.cwd = dir.path();
     options.env["TEMP"] = temp.string();
-    const auto result = test::run_process(bin / "quest", {"--headless", "--run-for", "100"}, options);
+    const auto result =
+        test::run_process(bin / "quest", {"--headless", "--run-for", "100"}, options);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.err.find("QUEST.rpg is unpacked"), std::string::npos) << result.err;
 }
@@ -135,9 +136,9 @@ TEST(UnpackGame, UnpacksTheScriptLumpUnderTheArchivesShortName) {
     const fs::path work = dir / "work";
     fs::create_directory(work);
     const std::string scripts = test::encode_archive({{"1.KSX", "script"}});
-    test::write_archive(dir / "Some Game.rpg",
-                        {{"ARCHINYM.LMP", "myquest\r\nextra"}, {"MYQUEST.KSP", scripts},
-                         {"MyQuest.GEN", "gen"}});
+    test::write_archive(
+        dir / "Some Game.rpg",
+        {{"ARCHINYM.LMP", "myquest\r\nextra"}, {"MYQUEST.KSP", scripts}, {"MyQuest.GEN", "gen"}});
     const std::string prefix = unpack_game(dir / "Some Game.rpg", work);
     EXPECT_EQ(prefix, (work / "myquest").string());
     EXPECT_EQ(test::read_file(prefix + ".gen"), "gen");

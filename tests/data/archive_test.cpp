@@ -24,16 +24,9 @@ namespace fs = std::filesystem;
 using test::encode_archive;
 using test::encode_lump_length;
 using test::Lump;
+using test::names_in;
 using test::read_file;
 using test::write_file;
-
-std::set<std::string> names_in(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 std::vector<std::string> log_lines() {
     std::vector<std::string> lines;

@@ -52,9 +52,9 @@ TEST(Bits, CheckTagConditions) {
         int default_value;
         int expected;
     } cases[] = {
-        {0, 0, 0},      {0, -1, -1},   {0, 7, 7},      {1, -1, 0},      {-1, 0, -1},
-        {5, 0, -1},     {6, 0, 0},     {-5, 0, 0},     {-6, 0, -1},     {2047, 0, 0},
-        {2048, 0, 0},   {-2048, 0, -1}, {INT32_MIN, 0, -1}, {INT32_MAX, 0, 0},
+        {0, 0, 0},    {0, -1, -1},    {0, 7, 7},          {1, -1, 0},        {-1, 0, -1},
+        {5, 0, -1},   {6, 0, 0},      {-5, 0, 0},         {-6, 0, -1},       {2047, 0, 0},
+        {2048, 0, 0}, {-2048, 0, -1}, {INT32_MIN, 0, -1}, {INT32_MAX, 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(check_tag(tags, c.condition, c.default_value), c.expected)

@@ -16,7 +16,7 @@ using test::read_file;
 using test::write_file;
 
 class RecordsTest : public ::testing::Test {
-protected:
+  protected:
     test::TempDir dir;
     test::ScopedCwd cwd{dir.path()};
     std::filesystem::path file = dir / "game.dat";
@@ -128,8 +128,8 @@ TEST_F(RecordsTest, BlockFileLengthRoundsHalvesToEven) {
         WordBuffer expected;
     } cases[] = {{3, {1, 2, 9}}, {5, {1, 2, 9}}, {7, {1, 2, 3}}, {-4, {9, 9, 9}}, {0, {9, 9, 9}}};
     for (const auto& c : cases) {
-        std::string bytes = "\xFD" + test::encode_words({0, 0, c.length}) +
-                            test::encode_words({1, 2, 3, 4});
+        std::string bytes =
+            "\xFD" + test::encode_words({0, 0, c.length}) + test::encode_words({1, 2, 3, 4});
         write_file(file, bytes);
         WordBuffer buffer(3, 9);
         load_block_file(file, buffer, "m", [](std::string_view) {});

@@ -15,16 +15,20 @@ struct ProcessResult {
 };
 
 struct ProcessOptions {
-    std::filesystem::path cwd;                 // empty: inherit
-    std::map<std::string, std::string> env;    // set on top of the current environment
+    std::filesystem::path cwd;               // empty: inherit
+    std::map<std::string, std::string> env;  // set on top of the current environment
     std::vector<std::string> unset_env;
-    std::filesystem::path argv0;               // empty: the program itself
+    std::filesystem::path argv0;  // empty: the program itself
 };
 
 ProcessResult run_process(const std::filesystem::path& program,
                           const std::vector<std::string>& args, const ProcessOptions& options = {});
 
-inline std::filesystem::path vellum_binary() { return VELLUM_BINARY; }
-inline std::filesystem::path vellum_lump_binary() { return VELLUM_LUMP_BINARY; }
+inline std::filesystem::path vellum_binary() {
+    return VELLUM_BINARY;
+}
+inline std::filesystem::path vellum_lump_binary() {
+    return VELLUM_LUMP_BINARY;
+}
 
 }  // namespace vellum::test

@@ -29,9 +29,9 @@ TEST(LumpTool, PackListExtractRoundTrip) {
     const fs::path archive = dir / "quest.rpg";
     auto result = lump({"pack", src.string(), archive.string()});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(test::read_file(archive),
-              test::encode_archive({{"empty.txt", ""}, {"quest.gen", "general"},
-                                    {"quest.mas", big}}));
+    EXPECT_EQ(
+        test::read_file(archive),
+        test::encode_archive({{"empty.txt", ""}, {"quest.gen", "general"}, {"quest.mas", big}}));
 
     result = lump({"list", archive.string()});
     EXPECT_EQ(result.status, 0);

@@ -10,6 +10,7 @@
 
 #include "data/archive.h"
 #include "data/archive_index.h"
+#include "data/text.h"
 
 namespace fs = std::filesystem;
 using namespace vellum;
@@ -21,12 +22,6 @@ int usage() {
                  "       vellum-lump extract ARCHIVE DIR [NAME]\n"
                  "       vellum-lump pack DIR ARCHIVE\n";
     return 2;
-}
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 int list(const fs::path& archive) {
@@ -45,9 +40,9 @@ int extract(const fs::path& archive, const fs::path& dir, const std::string& nam
         std::cerr << "vellum-lump: " << index.error << "\n";
         return 1;
     }
-    const std::string pattern = lower(name);
+    const std::string pattern = data::lower_ascii(name);
     const bool found = std::any_of(index.entries.begin(), index.entries.end(), [&](const auto& e) {
-        return data::lump_name_matches(lower(e.name), pattern);
+        return data::lump_name_matches(data::lower_ascii(e.name), pattern);
     });
     if (!name.empty() && !found) {
         std::cerr << "vellum-lump: no lump named " << name << " in " << archive.string() << "\n";
@@ -61,7 +56,7 @@ int extract(const fs::path& archive, const fs::path& dir, const std::string& nam
     }
     data::unlump(archive, name, dir);
     for (const auto& entry : index.entries) {
-        const std::string file = lower(entry.name);
+        const std::string file = data::lower_ascii(entry.name);
         if (!data::lump_name_matches(file, pattern)) continue;
         if (!data::is_plain_lump_name(file)) {
             std::cerr << "vellum-lump: skipped the unsafe lump name " << entry.name << "\n";
@@ -98,7 +93,7 @@ int pack(const fs::path& dir, const fs::path& archive) {
                       << data::kMaxLumpName << " bytes\n";
             return 1;
         }
-        if (!data::is_plain_lump_name(lower(name))) {
+        if (!data::is_plain_lump_name(data::lower_ascii(name))) {
             std::cerr << "vellum-lump: " << name << ": the player would not unpack this name\n";
             return 1;
         }
@@ -116,10 +111,9 @@ int pack(const fs::path& dir, const fs::path& archive) {
         const auto length = static_cast<std::uint32_t>(fs::file_size(file));
         const std::string name = file.filename().string();
         out.write(name.c_str(), static_cast<std::streamsize>(name.size() + 1));
-        const char header[4] = {static_cast<char>((length >> 16) & 0xFF),
-                                static_cast<char>((length >> 24) & 0xFF),
-                                static_cast<char>(length & 0xFF),
-                                static_cast<char>((length >> 8) & 0xFF)};
+        const char header[4] = {
+            static_cast<char>((length >> 16) & 0xFF), static_cast<char>((length >> 24) & 0xFF),
+            static_cast<char>(length & 0xFF), static_cast<char>((length >> 8) & 0xFF)};
         out.write(header, 4);
         std::vector<char> buffer(1 << 16);
         std::uint64_t copied = 0;

@@ -12,7 +12,7 @@
 namespace vellum::platform {
 
 class HeadlessPlatform final : public Platform {
-public:
+  public:
     // Captures are written into capture_directory as "capture-T.bmp".
     HeadlessPlatform(std::vector<TimelineEvent> events, std::int64_t run_for_ms,
                      std::filesystem::path capture_directory);
@@ -38,7 +38,7 @@ public:
 
     std::int64_t now_ms() const { return now_ms_; }
 
-private:
+  private:
     void apply_key_events();
     void write_captures_before(std::int64_t limit_ms, bool inclusive);
 
@@ -56,7 +56,7 @@ private:
     std::vector<std::uint8_t> shown_page_;  // last presented, all 0 until then
     Palette6 shown_palette_{};
     KeySnapshot down_{};
-    KeySnapshot latched_{};   // went down since the last poll
+    KeySnapshot latched_{};      // went down since the last poll
     KeySnapshot tap_pending_{};  // goes up once a poll has seen it
     std::string typed_;
 };
