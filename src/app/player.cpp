@@ -117,7 +117,7 @@ int run_player(const std::vector<std::string>& args, const WindowPlatformFactory
         if (!platform) return usage_error(error);
     } else {
         try {
-            platform = make_window();
+            platform = make_window(cl.run_for_ms.value_or(-1));
         } catch (const std::exception& e) {
             std::cerr << "vellum: cannot open the display: " << e.what() << "\n";
             return 1;

@@ -2,6 +2,7 @@
 // The player's spine: the command line, the working directory and its lock, choosing and
 // unpacking the game, the outer loop and the one place where the program ends.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,8 +15,10 @@ namespace vellum::app {
 
 inline constexpr const char* kVersionString = "VELLUMKIT Player tamarind 20060211";
 
-// Makes the windowed platform; the SDL layer lives outside the core library.
-using WindowPlatformFactory = std::function<std::unique_ptr<platform::Platform>()>;
+// Makes the windowed platform, the SDL layer living outside the core library. run_for_ms is the
+// run's length as --run-for gives it, -1 for no limit.
+using WindowPlatformFactory =
+    std::function<std::unique_ptr<platform::Platform>(std::int64_t run_for_ms)>;
 
 // Unpacks the game and then its script lump into the working directory; returns GamePrefix.
 std::string unpack_game(const std::filesystem::path& game_file,

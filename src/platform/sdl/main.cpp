@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return vellum::app::run_player(
-        args, [] { return std::make_unique<vellum::platform::SdlPlatform>(); });
+    return vellum::app::run_player(args, [](std::int64_t run_for_ms) {
+        return std::make_unique<vellum::platform::SdlPlatform>(run_for_ms);
+    });
 }

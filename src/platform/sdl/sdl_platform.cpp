@@ -154,9 +154,18 @@ int set1_code(SDL_Scancode sdl) {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform() : shown_page_(kPageBytes, 0) {
+SdlPlatform::SdlPlatform(std::int64_t run_for_ms)
+    : run_for_ms_(run_for_ms), shown_page_(kPageBytes, 0) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         fail("Can't start SDL");
+    }
+    // With no display SDL quietly picks a driver that draws nowhere, and the game would play
+    // unseen; only someone who asks for such a driver by name gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver ? driver : "";
+    if ((name == "offscreen" || name == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        SDL_Quit();
+        throw std::runtime_error("no display found (--headless plays without one)");
     }
     clock_start_ = SDL_GetPerformanceCounter();
     clock_frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -330,6 +339,9 @@ void SdlPlatform::poll_keys(KeySnapshot& down) {
         down[k] = down_[k] || latched_[k];
     }
     latched_.fill(false);
+    if (run_for_ms_ >= 0 && now_seconds() * 1000.0 >= static_cast<double>(run_for_ms_)) {
+        closed_ = true;
+    }
 }
 
 std::string SdlPlatform::take_typed_text() {

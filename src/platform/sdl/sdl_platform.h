@@ -18,8 +18,9 @@ namespace vellum::platform {
 class SdlPlatform final : public Platform {
   public:
     // Starts SDL's video, events and timer; throws std::runtime_error with SDL's reason when
-    // that fails (for example when there is no display).
-    SdlPlatform();
+    // that fails (for example when there is no display). With run_for_ms of 0 or more, the first
+    // key poll at or after that many milliseconds ends the run as a closed window does.
+    explicit SdlPlatform(std::int64_t run_for_ms = -1);
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -60,6 +61,7 @@ class SdlPlatform final : public Platform {
     SDL_Texture* frame_buffer_ = nullptr;  // kWindowWidth x kWindowHeight, ARGB8888
     bool fullscreen_ = false;
     bool closed_ = false;
+    std::int64_t run_for_ms_ = -1;
 
     std::vector<std::uint8_t> shown_page_;  // the last presented page, for redraws
     Palette6 shown_palette_{};
