@@ -1,30 +1,12 @@
 // load_record on arbitrary files: the record size, number and page row come from the input too,
 // as they would from other game data.
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "data/records.h"
-
-namespace {
-
-const std::filesystem::path& scratch_file() {
-    static const std::filesystem::path path = [] {
-        auto dir = std::filesystem::temp_directory_path() /
-                   ("vellum-fuzz-record-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        return dir / "input.dat";
-    }();
-    return path;
-}
-
-}  // namespace
+#include "scratch_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 8) return 0;
@@ -34,11 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&row, data + 2, 2);
     std::memcpy(&record, data + 4, 4);
 
-    const auto& path = scratch_file();
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data + 8, 1, size - 8, f);
-        std::fclose(f);
-    }
+    static const auto path = vellum::fuzz::scratch_file("record", "input.dat");
+    vellum::fuzz::write_scratch(path, data + 8, size - 8);
     using namespace vellum::data;
     WordBuffer buffer(static_cast<std::size_t>(data[0] % 64), 0);
     RecordTarget target;
