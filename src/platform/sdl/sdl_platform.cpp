@@ -281,14 +281,18 @@ bool SdlPlatform::handle_event(const SDL_Event& event) {
             if (event.key.repeat) return false;
             const int code = set1_code(event.key.keysym.scancode);
             if (code > 0) {
-                down_[static_cast<std::size_t>(code)] = true;
+                auto& held = held_[static_cast<std::size_t>(code)];
+                if (held < 255) ++held;
                 latched_[static_cast<std::size_t>(code)] = true;
             }
             return false;
         }
         case SDL_KEYUP: {
             const int code = set1_code(event.key.keysym.scancode);
-            if (code > 0) down_[static_cast<std::size_t>(code)] = false;
+            // A key that went down before the window had the focus was never counted.
+            if (code > 0 && held_[static_cast<std::size_t>(code)] > 0) {
+                --held_[static_cast<std::size_t>(code)];
+            }
             return false;
         }
         case SDL_TEXTINPUT:
@@ -302,7 +306,7 @@ bool SdlPlatform::handle_event(const SDL_Event& event) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // Releases happen elsewhere now; a key left down would stay down for good.
-                    down_.fill(false);
+                    held_.fill(0);
                     return false;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_RESIZED:
@@ -336,7 +340,7 @@ void SdlPlatform::pump_events() {
 void SdlPlatform::poll_keys(KeySnapshot& down) {
     pump_events();
     for (std::size_t k = 0; k < down.size(); ++k) {
-        down[k] = down_[k] || latched_[k];
+        down[k] = held_[k] > 0 || latched_[k];
     }
     latched_.fill(false);
     if (run_for_ms_ >= 0 && now_seconds() * 1000.0 >= static_cast<double>(run_for_ms_)) {

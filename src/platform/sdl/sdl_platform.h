@@ -2,6 +2,7 @@
 // The desktop platform: an SDL2 window that shows the page scaled by whole multiples and
 // letterboxed, the keyboard as set-1 scan codes, the mouse and the real clock.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,7 +67,9 @@ class SdlPlatform final : public Platform {
     std::vector<std::uint8_t> shown_page_;  // the last presented page, for redraws
     Palette6 shown_palette_{};
 
-    KeySnapshot down_{};
+    // How many of the physical keys behind each code are down: both Ctrl keys are 29, the
+    // arrows share their codes with the keypad, and letting go of one must not release the other.
+    std::array<std::uint8_t, kKeyCount> held_{};
     KeySnapshot latched_{};  // went down since the last poll
     std::string typed_;
 
