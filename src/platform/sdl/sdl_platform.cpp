@@ -360,6 +360,12 @@ bool SdlPlatform::close_requested() {
     return closed_;
 }
 
+bool SdlPlatform::pointer_scale(PointerScale& scale) const {
+    SDL_GetWindowSize(window_, &scale.window_w, &scale.window_h);
+    return SDL_GetRendererOutputSize(renderer_, &scale.output_w, &scale.output_h) == 0 &&
+           scale.window_w > 0 && scale.window_h > 0 && scale.output_w > 0 && scale.output_h > 0;
+}
+
 MouseReading SdlPlatform::read_mouse() {
     MouseReading reading;
     int x = 0;
@@ -370,19 +376,10 @@ MouseReading SdlPlatform::read_mouse() {
     if (state & SDL_BUTTON(SDL_BUTTON_MIDDLE)) reading.buttons |= 4;
     if (!window_ || SDL_GetMouseFocus() != window_) return reading;
 
-    // The pointer comes in window coordinates, which differ from the renderer's pixels on
-    // high-density screens.
-    int window_w = 0;
-    int window_h = 0;
-    int output_w = 0;
-    int output_h = 0;
-    SDL_GetWindowSize(window_, &window_w, &window_h);
-    if (SDL_GetRendererOutputSize(renderer_, &output_w, &output_h) != 0 || window_w <= 0 ||
-        window_h <= 0) {
-        return reading;
-    }
-    const std::int64_t px = std::int64_t{x} * output_w / window_w;
-    const std::int64_t py = std::int64_t{y} * output_h / window_h;
+    PointerScale scale;
+    if (!pointer_scale(scale)) return reading;
+    const std::int64_t px = std::int64_t{x} * scale.output_w / scale.window_w;
+    const std::int64_t py = std::int64_t{y} * scale.output_h / scale.window_h;
     const Rect r = picture_rect();
     if (px < r.x || py < r.y || px >= r.x + r.w || py >= r.y + r.h) return reading;
     reading.in_window = true;
@@ -395,21 +392,14 @@ void SdlPlatform::set_mouse_position(int x, int y) {
     if (!window_) return;
     x = std::clamp(x, 0, kWindowWidth - 1);
     y = std::clamp(y, 0, kWindowHeight - 1);
-    int window_w = 0;
-    int window_h = 0;
-    int output_w = 0;
-    int output_h = 0;
-    SDL_GetWindowSize(window_, &window_w, &window_h);
-    if (SDL_GetRendererOutputSize(renderer_, &output_w, &output_h) != 0 || output_w <= 0 ||
-        output_h <= 0) {
-        return;
-    }
+    PointerScale scale;
+    if (!pointer_scale(scale)) return;
     const Rect r = picture_rect();
     // The middle of the frame pixel, so that reading the position back gives the same pixel.
     const std::int64_t px = r.x + (std::int64_t{2} * x + 1) * r.w / (2 * kWindowWidth);
     const std::int64_t py = r.y + (std::int64_t{2} * y + 1) * r.h / (2 * kWindowHeight);
-    SDL_WarpMouseInWindow(window_, static_cast<int>(px * window_w / output_w),
-                          static_cast<int>(py * window_h / output_h));
+    SDL_WarpMouseInWindow(window_, static_cast<int>(px * scale.window_w / scale.output_w),
+                          static_cast<int>(py * scale.window_h / scale.output_h));
 }
 
 void SdlPlatform::show_mouse_pointer(bool visible) {

@@ -55,7 +55,13 @@ class SdlPlatform final : public Platform {
     bool handle_event(const SDL_Event& event);
     bool create_frame_buffer();
     void draw();
-    Rect picture_rect() const;  // in renderer output pixels
+    Rect picture_rect() const;
+    // The pointer comes in window coordinates, which differ from the renderer's pixels on
+    // high-density screens; false while either size is unknown or empty.
+    struct PointerScale {
+        int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
+    };
+    bool pointer_scale(PointerScale& scale) const;  // in renderer output pixels
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
