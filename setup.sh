@@ -8,6 +8,7 @@ packages=(
     clang libclang-rt-14-dev          # sanitizers and libFuzzer
     libgtest-dev libbenchmark-dev     # tests and benchmarks
     libsdl2-dev                       # window, keyboard, mouse, clock
+    libpng-dev                        # the game builder reads PNG images
 )
 
 missing=()
