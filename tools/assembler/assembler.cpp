@@ -1,0 +1,251 @@
+#include "assembler/assembler.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "assembler/script_names.h"
+#include "assembler/syntax.h"
+#include "builder/archive_writer.h"
+#include "builder/build_error.h"
+
+namespace vellum::assembler {
+
+namespace {
+
+// Code indices are 16-bit words too.
+constexpr std::size_t kMaxCodeWords = 32767;
+
+std::string plural(std::int32_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+class Encoder {
+  public:
+    Encoder(const ScriptDecl& script, const std::map<std::string, const ScriptDecl*>& by_name)
+        : script_(script), by_name_(by_name) {
+        args_ = script.args.value_or(static_cast<std::int32_t>(script.arg_names.size()));
+        if (args_ < static_cast<std::int32_t>(script.arg_names.size())) {
+            fail(script.line, "args " + std::to_string(args_) + " leaves no room for the " +
+                                  plural(static_cast<std::int32_t>(script.arg_names.size()),
+                                         "named argument", "named arguments"));
+        }
+        for (std::size_t i = 0; i < script.arg_names.size(); ++i) {
+            names_[script.arg_names[i]] = static_cast<std::int32_t>(i);
+        }
+        std::int32_t next = args_;
+        for (const auto& n : script.local_names) names_[n] = next++;
+        min_locals_ = script.local_names.empty()
+                          ? std::max<std::int32_t>(args_, static_cast<std::int32_t>(names_.size()))
+                          : next;
+        if (script.locals && *script.locals < min_locals_) {
+            fail(script.line, "locals " + std::to_string(*script.locals) + " leaves no room for " +
+                                  (script.local_names.empty()
+                                       ? plural(args_, "argument", "arguments")
+                                       : plural(min_locals_, "named local", "named locals")));
+        }
+    }
+
+    std::string encode() {
+        encode_node(script_.body, Place::kPlain);
+        const std::int32_t locals =
+            script_.locals.value_or(std::max(min_locals_, highest_local_ + 1));
+        if (locals > 32767) fail(script_.line, "a script has at most 32767 locals");
+        const std::int32_t header = script_.header.value_or(kHeaderBytes);
+        std::vector<std::int32_t> words(static_cast<std::size_t>(header / 2), 0);
+        words[0] = header;
+        words[1] = locals;
+        if (words.size() > 2) words[2] = args_;
+        words.insert(words.end(), code_.begin(), code_.end());
+        std::string out;
+        out.reserve(words.size() * 2);
+        for (auto w : words) {
+            out += static_cast<char>(w & 0xFF);
+            out += static_cast<char>((w >> 8) & 0xFF);
+        }
+        return out;
+    }
+
+  private:
+    [[noreturn]] void fail(int line, const std::string& message) const {
+        throw builder::error_at(script_.file, line, message);
+    }
+
+    std::int32_t local_number(const Expr& e) {
+        std::int32_t n = e.number;
+        if (e.form == Expr::Form::kLocalName) {
+            const auto it = names_.find(e.name);
+            if (it == names_.end()) {
+                std::string hint;
+                if (find_command(e.name) || find_operator(e.name) || by_name_.count(e.name)) {
+                    hint = ": write " + e.name + "(...) to call it";
+                }
+                fail(e.line, "unknown name '" + e.name + "'" + hint);
+            }
+            n = it->second;
+        }
+        if (script_.locals && n >= *script_.locals) {
+            fail(e.line, "local " + std::to_string(n) + " is beyond the script's " +
+                             plural(*script_.locals, "local", "locals"));
+        }
+        highest_local_ = std::max(highest_local_, n);
+        return n;
+    }
+
+    std::int32_t script_id(const Expr& e) const {
+        const auto it = by_name_.find(e.name);
+        if (it == by_name_.end()) {
+            fail(e.line, "no script, command or math operator is named '" + e.name + "'");
+        }
+        return it->second->id;
+    }
+
+    // Appends the statement and its arguments after it, and returns its code index.
+    std::int32_t encode_node(const Expr& e, Place place) {
+        using F = Expr::Form;
+        switch (e.form) {
+            case F::kNumber:
+                return emit(e, Kind::kNumber, e.number);
+            case F::kGlobal:
+                if (place == Place::kVariableId) return emit(e, Kind::kNumber, e.number);
+                return emit(e, Kind::kGlobal, e.number);
+            case F::kLocal:
+            case F::kLocalName: {
+                const std::int32_t n = local_number(e);
+                if (place == Place::kVariableId) {
+                    return emit(e, Kind::kNumber, local_variable_id(n));
+                }
+                return emit(e, Kind::kLocal, n);
+            }
+            case F::kBraces: {
+                const std::int16_t code = place == Place::kThen   ? kFlowThen
+                                          : place == Place::kElse ? kFlowElse
+                                                                  : kFlowDo;
+                return emit(e, Kind::kFlow, code, e.args);
+            }
+            case F::kFlow:
+                return emit(e, Kind::kFlow, e.number, e.args);
+            case F::kMath:
+                return emit(e, Kind::kMath, e.number, e.args);
+            case F::kCommand:
+                return emit(e, Kind::kCommand, e.number, e.args);
+            case F::kCall:
+                return emit(e, Kind::kCall, e.number, e.args);
+            case F::kCallByName: {
+                const auto it = by_name_.find(e.name);
+                const std::int32_t id = script_id(e);
+                const ScriptDecl& callee = *it->second;
+                const std::int32_t callee_args =
+                    callee.args.value_or(static_cast<std::int32_t>(callee.arg_names.size()));
+                if (static_cast<std::int32_t>(e.args.size()) > callee_args) {
+                    fail(e.line, "script '" + e.name + "' takes " +
+                                     plural(callee_args, "argument", "arguments") + ", not " +
+                                     std::to_string(e.args.size()));
+                }
+                return emit(e, Kind::kCall, id, e.args);
+            }
+            case F::kScriptId:
+                return emit(e, Kind::kNumber, script_id(e));
+            case F::kRaw:
+                return emit_words(e, e.number, e.value,
+                                  e.count.value_or(static_cast<std::int32_t>(e.args.size())),
+                                  e.args, /*raw=*/true);
+            case F::kIndex:
+                break;
+        }
+        fail(e.line, "an '@' index can only stand in an argument list");
+    }
+
+    std::int32_t emit(const Expr& e, Kind kind, std::int32_t value,
+                      const std::vector<Expr>& args = {}) {
+        return emit_words(e, static_cast<std::int32_t>(kind), value,
+                          static_cast<std::int32_t>(args.size()), args, /*raw=*/false);
+    }
+
+    std::int32_t emit_words(const Expr& e, std::int32_t kind, std::int32_t value,
+                            std::int32_t count, const std::vector<Expr>& args, bool raw) {
+        if (args.size() > 32767) fail(e.line, "a statement has at most 32767 arguments");
+        const std::size_t at = code_.size();
+        if (at + 3 + args.size() > kMaxCodeWords) {
+            fail(e.line,
+                 "the script's code grows past " + std::to_string(kMaxCodeWords) + " words");
+        }
+        code_.push_back(kind);
+        code_.push_back(value);
+        code_.push_back(count);
+        code_.resize(code_.size() + args.size(), 0);
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            const Expr& arg = args[i];
+            std::int32_t index = arg.number;
+            if (arg.form != Expr::Form::kIndex) {
+                index = encode_node(arg, raw ? Place::kPlain : place_of_argument(kind, value, i));
+            }
+            code_[at + 3 + i] = index;
+        }
+        return static_cast<std::int32_t>(at);
+    }
+
+    const ScriptDecl& script_;
+    const std::map<std::string, const ScriptDecl*>& by_name_;
+    std::map<std::string, std::int32_t> names_;
+    std::int32_t args_ = 0;
+    std::int32_t min_locals_ = 0;
+    std::int32_t highest_local_ = -1;
+    std::vector<std::int32_t> code_;
+};
+
+std::string where(const ScriptDecl& s) {
+    return s.file + ":" + std::to_string(s.line);
+}
+
+}  // namespace
+
+std::vector<Script> assemble(const std::vector<SourceFile>& files) {
+    std::vector<ScriptDecl> decls;
+    for (const auto& file : files) {
+        auto parsed = parse_source(file);
+        for (auto& d : parsed) decls.push_back(std::move(d));
+    }
+
+    std::map<std::int32_t, const ScriptDecl*> by_id;
+    std::map<std::string, const ScriptDecl*> by_name;
+    for (const auto& d : decls) {
+        if (const auto [it, fresh] = by_id.emplace(d.id, &d); !fresh) {
+            throw builder::error_at(d.file, d.line,
+                                    "script " + std::to_string(d.id) +
+                                        " is defined twice (first at " + where(*it->second) + ")");
+        }
+        if (d.name.empty()) continue;
+        if (const auto [it, fresh] = by_name.emplace(d.name, &d); !fresh) {
+            throw builder::error_at(
+                d.file, d.line,
+                "script name '" + d.name + "' is used twice (first at " + where(*it->second) + ")");
+        }
+    }
+
+    std::vector<Script> out;
+    out.reserve(decls.size());
+    for (const auto& d : decls) {
+        out.push_back(Script{d.id, d.name, Encoder(d, by_name).encode()});
+    }
+    return out;
+}
+
+std::string pack_scripts(const std::vector<Script>& scripts) {
+    std::set<std::int32_t> seen;
+    std::vector<builder::Lump> lumps;
+    lumps.reserve(scripts.size());
+    for (const auto& s : scripts) {
+        if (s.id <= 0) {
+            throw builder::BuildError("script " + std::to_string(s.id) +
+                                      ": a script number is positive");
+        }
+        if (!seen.insert(s.id).second) {
+            throw builder::BuildError("script " + std::to_string(s.id) + " is packed twice");
+        }
+        lumps.push_back(builder::Lump{std::to_string(s.id) + ".ksx", s.file});
+    }
+    return builder::encode_archive(lumps);
+}
+
+}  // namespace vellum::assembler

@@ -1,0 +1,36 @@
+#pragma once
+// The script assembler: a readable text form of the compiled statement tree, assembled into
+// ".ksx" script files and the ".ksp" lump that holds them. The form is described in
+// tools/assembler/FORMAT.md.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vellum::assembler {
+
+struct SourceFile {
+    std::string name;  // used in error messages
+    std::string text;
+};
+
+struct Script {
+    std::int32_t id;
+    std::string name;  // empty for a script without one
+    std::string file;  // the ".ksx" bytes
+};
+
+// The header the assembler writes unless a script asks for another length: word 0 its length
+// in bytes, word 1 the local count, word 2 the argument count (the first locals).
+inline constexpr std::int32_t kHeaderBytes = 6;
+
+// All files at once, so that calls by name reach across files; scripts come back in the
+// order they are written. Throws builder::BuildError "file:line: message", also for a
+// script number or name used twice.
+std::vector<Script> assemble(const std::vector<SourceFile>& files);
+
+// The ".ksp" lump: an archive of "<id>.ksx" members in the given order. Throws
+// builder::BuildError for a number that is not positive or appears twice.
+std::string pack_scripts(const std::vector<Script>& scripts);
+
+}  // namespace vellum::assembler
