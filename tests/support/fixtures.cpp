@@ -1,16 +1,12 @@
 #include "support/fixtures.h"
 
+#include "builder/archive_writer.h"
 #include "support/temp_dir.h"
 
 namespace vellum::test {
 
 std::string encode_lump_length(std::uint32_t length) {
-    std::string out(4, '\0');
-    out[0] = static_cast<char>((length >> 16) & 0xFF);
-    out[1] = static_cast<char>((length >> 24) & 0xFF);
-    out[2] = static_cast<char>(length & 0xFF);
-    out[3] = static_cast<char>((length >> 8) & 0xFF);
-    return out;
+    return builder::encode_lump_length(length);
 }
 
 std::string encode_archive(const std::vector<Lump>& lumps) {

@@ -1,6 +1,7 @@
 #pragma once
 // Small writers for the files that tests feed the player: archives, word blocks and records.
-// The game builder grows out of these.
+// Whole games come from the game builder (support/game_fixture.h); these stay for the bytes
+// the builder refuses to write: bad names, words beyond 16 bits, damaged blocks.
 
 #include <cstdint>
 #include <filesystem>
@@ -16,7 +17,7 @@ struct Lump {
 };
 
 // The archive bytes: name, a zero byte, the length's high half then its low half (each
-// little-endian), and the data.
+// little-endian), and the data. Unlike the builder it takes any name, for tests of bad archives.
 std::string encode_archive(const std::vector<Lump>& lumps);
 void write_archive(const std::filesystem::path& path, const std::vector<Lump>& lumps);
 

@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "builder/archive_writer.h"
+#include "builder/build_error.h"
 #include "data/archive.h"
 #include "data/archive_index.h"
 #include "data/text.h"
@@ -86,57 +89,18 @@ int pack(const fs::path& dir, const fs::path& archive) {
         return 1;
     }
     std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
-        const std::string name = file.filename().string();
-        if (name.size() > data::kMaxLumpName) {
-            std::cerr << "vellum-lump: " << name << ": a lump name has at most "
-                      << data::kMaxLumpName << " bytes\n";
-            return 1;
+    try {
+        std::vector<builder::Lump> lumps;
+        for (const auto& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            if (!in) throw builder::BuildError(file.string() + ": cannot read the file");
+            lumps.push_back({file.filename().string(), bytes.str()});
         }
-        if (!data::is_plain_lump_name(data::lower_ascii(name))) {
-            std::cerr << "vellum-lump: " << name << ": the player would not unpack this name\n";
-            return 1;
-        }
-        if (fs::file_size(file) > 0xFFFFFFFFull) {
-            std::cerr << "vellum-lump: " << name << ": a lump holds less than 4 GiB\n";
-            return 1;
-        }
-    }
-
-    // Written beside the target and renamed, so a failure never leaves half an archive.
-    const fs::path temp = archive.string() + ".part";
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    for (const auto& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        const auto length = static_cast<std::uint32_t>(fs::file_size(file));
-        const std::string name = file.filename().string();
-        out.write(name.c_str(), static_cast<std::streamsize>(name.size() + 1));
-        const char header[4] = {
-            static_cast<char>((length >> 16) & 0xFF), static_cast<char>((length >> 24) & 0xFF),
-            static_cast<char>(length & 0xFF), static_cast<char>((length >> 8) & 0xFF)};
-        out.write(header, 4);
-        std::vector<char> buffer(1 << 16);
-        std::uint64_t copied = 0;
-        while (in && copied < length) {
-            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            out.write(buffer.data(), in.gcount());
-            copied += static_cast<std::uint64_t>(in.gcount());
-        }
-        if (copied != length || !out) {
-            out.setstate(std::ios::failbit);
-            break;
-        }
-    }
-    out.close();
-    if (!out) {
-        fs::remove(temp, ec);
-        std::cerr << "vellum-lump: cannot write " << archive.string() << "\n";
-        return 1;
-    }
-    fs::rename(temp, archive, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        std::cerr << "vellum-lump: cannot write " << archive.string() << "\n";
+        builder::write_file_atomically(archive, builder::encode_archive(lumps));
+    } catch (const builder::BuildError& e) {
+        std::cerr << "vellum-lump: " << e.what() << "\n";
         return 1;
     }
     return 0;

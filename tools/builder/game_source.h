@@ -1,0 +1,413 @@
+#pragma once
+// A game as plain data, for the builder to write as lumps. Tests fill in only what matters to
+// them: a default GameSource is already a complete, playable game (format version 5, a
+// palette, the built-in font, one title picture, one tile set, one small map, one hero).
+//
+// Conventions: fields named after a record's words hold the values exactly as stored, with
+// the game's own encodings ("song number + 1, 0 = none", tag conditions, negative codes). The
+// placement tables (NPC instances, doors) take tile coordinates and indices as they are; the
+// writer adds the lumps' "row + 1" and "definition + 1" itself.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "builder/png_image.h"
+#include "builder/record.h"
+
+namespace vellum::builder {
+
+// Bits of general data word 101.
+enum class GameOption : int {
+    pause_in_spell_lists = 0,
+    followers = 1,
+    no_hp_restore_on_level_up = 2,
+    no_mp_restore_on_level_up = 3,
+    inn_skips_dead_heroes = 4,
+    always_show_team = 5,
+    hide_ready_meters = 6,
+    hide_hp_meters = 7,
+    no_debug_keys = 8,
+    level_up_bug = 9,
+    scripts_may_restart = 10,
+    skip_title = 11,
+    skip_load_menu = 12,
+    pause_in_all_hero_menus = 13,
+    hide_hero_pointer = 14,
+    cap_poison_at_9999 = 15,
+};
+
+// The ".gen" block. Words 0 (highest map), 35 (highest hero), 39 (highest text box) and 100
+// (number of backdrops) are derived from the game's contents; `words` is applied last and
+// overrides anything, derived words included.
+struct GeneralData {
+    std::int32_t title_picture = 0;     // 1: ".mxs" record
+    std::int32_t title_music = 0;       // 2: song + 1
+    std::int32_t victory_music = 0;     // 3: song + 1
+    std::int32_t new_game_script = 0;   // 41
+    std::int32_t death_script = 0;      // 42
+    std::int32_t load_game_script = 0;  // 57
+    std::int32_t poison_char = 0;       // 61
+    std::int32_t stun_char = 0;         // 62
+    std::int32_t damage_cap = 0;        // 63
+    std::int32_t mute_char = 0;         // 64
+    std::int32_t format_version = 5;    // 95
+    std::int32_t starting_gold = 0;     // 96
+    std::int32_t options = 0;           // 101: GameOption bits
+    std::int32_t start_x = 0;           // 102: tiles
+    std::int32_t start_y = 0;           // 103: tiles
+    std::int32_t start_map = 0;         // 104
+    WordOverrides words;
+
+    void set(GameOption option, bool on = true);
+};
+
+inline constexpr int kGeneralDataWords = 105;
+
+// Row-major page pixels, 320 x 200; the writer stores them in planar order.
+struct Picture {
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 200;
+    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(kWidth * kHeight, 0);
+
+    std::uint8_t& at(int x, int y) { return pixels.at(static_cast<std::size_t>(y * kWidth + x)); }
+    std::uint8_t at(int x, int y) const {
+        return pixels.at(static_cast<std::size_t>(y * kWidth + x));
+    }
+    // Clipped to the page.
+    void fill(int x, int y, int width, int height, std::uint8_t colour);
+};
+
+// One of the two tile-animation patterns of a tile set (".tap").
+struct TileAnimation {
+    std::int32_t start_offset = 0;
+    std::int32_t disable_tag = 0;
+    std::array<std::int32_t, 9> codes{};  // 0 end, 1 up, 2 down, 3 right, 4 left, 5 wait, 6 tag
+    std::array<std::int32_t, 9> operands{};
+};
+
+struct TileSet {
+    Picture picture;
+    std::array<TileAnimation, 2> animations{};
+
+    static constexpr int kTileSize = 20;
+    static constexpr int kTiles = 160;
+    // Tile t sits at x = 20 (t mod 16), y = 20 (t div 16).
+    void fill_tile(int tile, std::uint8_t colour);
+    std::uint8_t& at(int tile, int x, int y);
+};
+
+// Tile t filled with colour t, so that a test can tell from a pixel which tile was drawn.
+TileSet numbered_tileset();
+
+enum class SpriteKind : int {
+    hero_battle = 0,  // ".pt0"
+    small_enemy,      // ".pt1"
+    medium_enemy,     // ".pt2"
+    large_enemy,      // ".pt3"
+    walkabout,        // ".pt4"
+    weapon,           // ".pt5"
+    attack,           // ".pt6"
+};
+inline constexpr int kSpriteKinds = 7;
+
+struct SpriteShape {
+    int width;
+    int height;
+    int frames;
+    int frame_bytes() const { return width * height / 2; }
+    int record_bytes() const { return frame_bytes() * frames; }
+};
+SpriteShape sprite_shape(SpriteKind kind);
+
+// One record of a sprite lump, as stored: the frames one after another, each column by column,
+// two pixels to a byte, the first in the high nibble. Colour number 0 is transparent.
+struct SpriteSet {
+    SpriteKind kind = SpriteKind::walkabout;
+    std::string record;
+
+    SpriteSet() : SpriteSet(SpriteKind::walkabout) {}
+    explicit SpriteSet(SpriteKind k);  // all transparent
+    void set_pixel(int frame, int x, int y, int colour);
+    int pixel(int frame, int x, int y) const;
+    void fill_frame(int frame, int colour);
+};
+
+// Frame f filled with colour number f + 1, so every frame is told apart by its colour.
+SpriteSet numbered_sprite(SpriteKind kind);
+
+// Master colour index of each colour number; [0] is not read (transparent).
+SpritePalette identity_palette();
+// The start-up colours 0..15, fifteen 16-colour ramps for rows 1 to 14, and a grey ramp in
+// row 15 (colour 240 black, the text outline).
+MasterColours default_master_palette();
+
+// Map lumps. Layers are width x height bytes, row by row.
+struct NpcDefinition {
+    std::int32_t picture = 0;  // ".pt4" record
+    std::int32_t palette = 0;
+    std::int32_t move_type = 0;
+    std::int32_t speed = 4;
+    std::int32_t text_box = 0;  // 0 none
+    std::int32_t facing = 0;
+    std::int32_t item = 0;  // item + 1
+    std::int32_t push_type = 0;
+    std::int32_t activation = 0;
+    std::int32_t appear_tag_1 = 0;
+    std::int32_t appear_tag_2 = 0;
+    std::int32_t one_time = 0;
+    std::int32_t script = 0;
+    std::int32_t script_arg = 0;
+    std::int32_t vehicle = 0;  // vehicle + 1
+};
+
+struct NpcInstance {
+    std::int32_t x = 0;           // tile column
+    std::int32_t y = 0;           // tile row (stored + 1)
+    std::int32_t definition = 0;  // the map's definition (stored + 1); -1 leaves the slot empty
+    std::int32_t dir = 2;         // 0 north, 1 east, 2 south, 3 west
+    std::int32_t frame = 0;
+};
+
+struct Door {
+    std::int32_t x = 0;  // tile column
+    std::int32_t y = 0;  // tile row (stored + 1)
+    bool exists = true;
+};
+
+struct DoorLink {
+    std::int32_t from_door = 0;
+    std::int32_t to_door = 0;
+    std::int32_t to_map = 0;
+    std::int32_t tag_1 = 0;  // conditions, default true
+    std::int32_t tag_2 = 0;
+};
+
+struct MapProperties {
+    std::int32_t tileset = 0;
+    std::int32_t music = 0;  // song + 1; 0 stops the music
+    std::int32_t minimap_allowed = 1;
+    std::int32_t save_allowed = 1;
+    std::int32_t name_ticks = 0;
+    std::int32_t edge_mode = 0;
+    std::int32_t edge_tile = 0;
+    std::int32_t autorun_script = 0;
+    std::int32_t autorun_arg = 0;
+    std::int32_t harm_damage = 0;
+    std::int32_t harm_flash = 0;
+    std::int32_t foot_offset = 0;
+    std::int32_t after_battle_script = 0;
+    std::int32_t instead_of_battle_script = 0;
+    std::int32_t each_step_script = 0;
+    std::int32_t on_key_script = 0;
+    std::int32_t draw_order = 0;
+    WordOverrides words;  // of the 20-word record
+};
+
+struct Map {
+    std::int32_t width = 16;
+    std::int32_t height = 10;
+    std::vector<std::uint8_t> tiles;        // tile bytes
+    std::vector<std::uint8_t> passability;  // wall, vehicle, harm and overhead bits
+    std::vector<std::uint8_t> zones;        // foe map: formation set + 1, 0 none
+    std::string name;
+    MapProperties properties;
+    std::vector<NpcDefinition> npc_definitions;  // at most 36
+    std::vector<NpcInstance> npcs;               // at most 300
+    std::vector<Door> doors;                     // at most 100; door number = index
+    std::vector<DoorLink> door_links;            // at most 200
+
+    Map() : Map(16, 10) {}
+    Map(int w, int h, std::uint8_t tile = 0);
+    std::uint8_t& tile(int x, int y) { return tiles.at(index(x, y)); }
+    std::uint8_t& pass(int x, int y) { return passability.at(index(x, y)); }
+    std::uint8_t& zone(int x, int y) { return zones.at(index(x, y)); }
+
+  private:
+    std::size_t index(int x, int y) const;
+};
+
+// Passability bits.
+inline constexpr std::uint8_t kWallNorth = 1, kWallEast = 2, kWallSouth = 4, kWallWest = 8,
+                              kWalls = 15, kVehicleA = 16, kVehicleB = 32, kHarm = 64,
+                              kOverhead = 128;
+
+// ".say": stored values of the record's fields.
+struct TextBox {
+    std::array<std::string, 8> lines;  // at most 38 characters
+    std::int32_t instead_tag = 0;
+    std::int32_t instead_box = 0;
+    std::int32_t settag_tag = 0;
+    std::int32_t settag_1 = 0;
+    std::int32_t settag_2 = 0;
+    std::int32_t battle_tag = 0;
+    std::int32_t battle_formation = 0;
+    std::int32_t shop_tag = 0;
+    std::int32_t shop = 0;
+    std::int32_t hero_tag = 0;
+    std::int32_t hero_add = 0;
+    std::int32_t next_tag = 0;
+    std::int32_t next_box = 0;
+    std::int32_t money_tag = 0;
+    std::int32_t money = 0;
+    std::int32_t door_tag = 0;
+    std::int32_t door = 0;
+    std::int32_t item_tag = 0;
+    std::int32_t item = 0;
+    std::int32_t hero_swap = 0;
+    std::int32_t hero_lock = 0;
+    bool has_choices = false;            // flag bit 0
+    bool no_box = false;                 // bit 1
+    bool solid = false;                  // bit 2
+    bool restore_music = false;          // bit 3
+    std::array<std::string, 2> choices;  // at most 15 characters
+    std::array<std::int32_t, 2> choice_tags{};
+    std::int32_t vertical_position = 0;
+    std::int32_t shrink = 0;
+    std::int32_t text_colour = 0;
+    std::int32_t box_style = 0;
+    std::int32_t backdrop = 0;  // ".mxs" record + 1
+    std::int32_t music = 0;     // song + 1
+};
+
+// ".itm": 100 words.
+struct Item {
+    std::string name;                    // at most 8 characters
+    std::string description;             // at most 38
+    std::int32_t teaches = 0;            // 50: attack + 1
+    std::int32_t use = 0;                // 51: attack + 1, or -text box
+    std::int32_t consumption = 0;        // 73: 1 used up, 2 cannot be discarded
+    std::array<std::int32_t, 4> tags{};  // 74..77
+    WordOverrides words;
+};
+
+struct StatRange {
+    std::int32_t level_0 = 0;
+    std::int32_t level_99 = 0;
+};
+
+struct SpellEntry {
+    std::int32_t attack = 0;  // attack + 1, 0 empty
+    std::int32_t level = 0;   // learned at hero level >= level - 1; 0 never by level
+};
+
+struct SpellList {
+    std::string name;  // at most 10; empty: no menu entry
+    std::int32_t kind = 0;
+    std::array<SpellEntry, 24> spells{};
+};
+
+// Hero stats by index.
+enum class Stat : int {
+    hp = 0,
+    mp,
+    attack,
+    accuracy,
+    defense,
+    dodge,
+    magic,
+    will,
+    speed,
+    stat_9,
+    focus,
+    hits
+};
+
+// ".dt0": 318 words.
+struct HeroDefinition {
+    std::string name = "Hero";  // at most 16
+    std::int32_t battle_picture = 0;
+    std::int32_t battle_palette = 0;
+    std::int32_t walk_picture = 0;
+    std::int32_t walk_palette = 0;
+    std::int32_t starting_level = 0;  // negative: the active party's average
+    std::int32_t default_weapon = 0;  // item number (not + 1)
+    std::array<StatRange, 12> stats = {{{20, 500},
+                                        {10, 100},
+                                        {10, 100},
+                                        {10, 100},
+                                        {10, 100},
+                                        {10, 100},
+                                        {10, 100},
+                                        {10, 100},
+                                        {10, 50},
+                                        {0, 0},
+                                        {0, 0},
+                                        {0, 0}}};
+    std::array<SpellList, 4> spell_lists{};
+    std::array<std::int32_t, 3> bits{};  // words 240..242: hero bits 0..47
+    std::array<std::int32_t, 4> tags{};  // 292..295: joined, alive, leader, active
+    std::int32_t name_limit = 0;         // 296: 0 means 16
+    WordOverrides words;
+
+    StatRange& stat(Stat s) { return stats[static_cast<std::size_t>(s)]; }
+};
+
+// ".efs": one per foe-map zone, zone z using set z - 1.
+struct FormationSet {
+    std::int32_t frequency = 0;
+    std::array<std::int32_t, 20> formations{};  // formation + 1, 0 empty
+};
+
+// A script already assembled: its number and its ".ksx" file. Tests may hand-craft these.
+struct CompiledScript {
+    std::int32_t id = 0;
+    std::string file;
+};
+
+// A file in the assembler's text form.
+struct ScriptSource {
+    std::string name;
+    std::string text;
+};
+
+struct Song {
+    enum class Format { midi, bam };
+    Format format = Format::midi;
+    std::string bytes;
+};
+
+// A real one-note MIDI file, for tests that need a song to exist.
+std::string short_midi_song();
+
+// "browse.txt": the game browser's title and description (at most 38 characters each).
+struct BrowseInfo {
+    std::string title;
+    std::string description;
+};
+
+struct GameSource {
+    std::string short_name = "game";  // "archinym.lmp" and every lump's prefix
+    GeneralData general;
+    MasterColours master_palette = default_master_palette();
+    std::vector<SpritePalette> palettes = {identity_palette()};
+    std::array<std::int32_t, 1024> font;  // the built-in font by default
+    std::vector<Picture> pictures = {Picture{}};
+    std::vector<TileSet> tilesets = {numbered_tileset()};
+    // By kind: one numbered walkabout set and one numbered battle set.
+    std::array<std::vector<SpriteSet>, kSpriteKinds> sprites;
+    std::vector<Map> maps = {Map{}};
+    std::vector<TextBox> text_boxes;
+    std::vector<Item> items;
+    std::map<int, std::string> global_texts;  // ".stt" entry -> text
+    std::map<int, std::string> tag_names;     // ".tmn" tag -> name (at most 20)
+    std::vector<HeroDefinition> heroes = {HeroDefinition{}};
+    std::vector<FormationSet> formation_sets;
+    std::vector<ScriptSource> script_sources;  // assembled at build time
+    std::vector<CompiledScript> scripts;       // packed as they are
+    std::map<int, Song> songs;                 // song number -> song
+    std::optional<BrowseInfo> browse;
+
+    GameSource();
+    std::vector<SpriteSet>& sprite_sets(SpriteKind kind) {
+        return sprites[static_cast<std::size_t>(kind)];
+    }
+    const std::vector<SpriteSet>& sprite_sets(SpriteKind kind) const {
+        return sprites[static_cast<std::size_t>(kind)];
+    }
+};
+
+}  // namespace vellum::builder

@@ -1,0 +1,234 @@
+// Record lumps of game content: text boxes, items, captions, tag names, heroes, formation sets
+// and the browser's title.
+
+#include "builder/build_error.h"
+#include "builder/lumps.h"
+
+namespace vellum::builder {
+
+std::string encode_text_boxes(std::span<const TextBox> boxes) {
+    std::vector<Record> records;
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        const TextBox& box = boxes[b];
+        Record record(400, "text box " + std::to_string(b));
+        // Lines are padded with blanks so that nothing but spaces follows the text on screen.
+        for (std::size_t k = 0; k < box.lines.size(); ++k) {
+            record.set_chars(38 * k, box.lines[k], 38, ' ');
+        }
+        const std::int32_t conditions[21] = {box.instead_tag,
+                                             box.instead_box,
+                                             box.settag_tag,
+                                             box.settag_1,
+                                             box.settag_2,
+                                             box.battle_tag,
+                                             box.battle_formation,
+                                             box.shop_tag,
+                                             box.shop,
+                                             box.hero_tag,
+                                             box.hero_add,
+                                             box.next_tag,
+                                             box.next_box,
+                                             box.money_tag,
+                                             box.money,
+                                             box.door_tag,
+                                             box.door,
+                                             box.item_tag,
+                                             box.item,
+                                             box.hero_swap,
+                                             box.hero_lock};
+        for (std::size_t c = 0; c < 21; ++c) record.set_word_at_byte(305 + 2 * c, conditions[c]);
+        record.set_byte(348, (box.has_choices ? 1 : 0) | (box.no_box ? 2 : 0) |
+                                 (box.solid ? 4 : 0) | (box.restore_music ? 8 : 0));
+        record.set_chars(349, box.choices[0], 15);
+        record.set_word(182, box.choice_tags[0]);
+        record.set_chars(367, box.choices[1], 15);
+        record.set_word(191, box.choice_tags[1]);
+        const std::int32_t appearance[6] = {box.vertical_position, box.shrink,   box.text_colour,
+                                            box.box_style,         box.backdrop, box.music};
+        for (std::size_t a = 0; a < 6; ++a) record.set_word(193 + a, appearance[a]);
+        records.push_back(std::move(record));
+    }
+    return join_records(records);
+}
+
+std::string encode_items(std::span<const Item> items) {
+    std::vector<Record> records;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        Record record(200, "item " + std::to_string(i));
+        record.set_counted_word_text(0, item.name, 8);
+        // Words 48 and on belong to equipment, so the description stops before them.
+        record.set_counted_word_text(9, item.description, 38);
+        record.set_word(50, item.teaches);
+        record.set_word(51, item.use);
+        record.set_word(73, item.consumption);
+        for (std::size_t t = 0; t < 4; ++t) record.set_word(74 + t, item.tags[t]);
+        record.set_overrides(item.words);
+        records.push_back(std::move(record));
+    }
+    return join_records(records);
+}
+
+const std::map<int, std::string>& default_global_texts() {
+    // Entry numbers of the stat names follow the status screen's order of stats.
+    static const std::map<int, std::string> kTexts = {{0, "HP"},
+                                                      {1, "MP"},
+                                                      {2, "Attack"},
+                                                      {3, "Accuracy"},
+                                                      {4, "Hits"},
+                                                      {5, "Defense"},
+                                                      {6, "Dodge"},
+                                                      {7, "Counter"},
+                                                      {8, "Speed"},
+                                                      {29, "Magic"},
+                                                      {30, "Will"},
+                                                      {31, "Focus"},
+                                                      {32, "Gold"},
+                                                      {33, "Experience"},
+                                                      {34, "Item"},
+                                                      {35, "DONE"},
+                                                      {36, "AUTOSORT"},
+                                                      {37, "TRASH"},
+                                                      {38, "Weapon"},
+                                                      {39, "-REMOVE-"},
+                                                      {40, "-EXIT-"},
+                                                      {41, "Discard"},
+                                                      {42, "Cannot"},
+                                                      {43, "Level"},
+                                                      {46, "Exit"},
+                                                      {47, "for next"},
+                                                      {51, "(CANCEL)"},
+                                                      {104, "Whose Status?"},
+                                                      {110, "Nothing"},
+                                                      {111, "Has Nothing"},
+                                                      {114, "Cannot Steal"},
+                                                      {117, "Stole"},
+                                                      {120, "miss"},
+                                                      {121, "fail"},
+                                                      {122, "fail"},
+                                                      {124, "learned"},
+                                                      {127, "Weak to"},
+                                                      {128, "Strong to"},
+                                                      {129, "Absorbs"},
+                                                      {130, "No Elemental Effects"},
+                                                      {133, "has no spells"},
+                                                      {135, "Which Hero?"},
+                                                      {137, "Name the Hero"}};
+    return kTexts;
+}
+
+std::string encode_global_texts(const std::map<int, std::string>& texts) {
+    if (texts.empty()) return {};
+    constexpr std::size_t kEntry = 11;
+    std::string out;
+    std::vector<bool> taken;
+    // Returns false, writing nothing, when the text would overlap one placed before.
+    auto place = [&](int index, const std::string& text) {
+        const std::size_t start = static_cast<std::size_t>(index) * kEntry;
+        const std::size_t end = start + 1 + text.size();
+        if (taken.size() < end) taken.resize(end, false);
+        for (std::size_t i = start; i < end; ++i) {
+            if (taken[i]) return false;
+        }
+        if (out.size() < end) out.resize(end, '\0');
+        out[start] = static_cast<char>(text.size());
+        out.replace(start + 1, text.size(), text);
+        for (std::size_t i = start; i < end; ++i) taken[i] = true;
+        return true;
+    };
+    for (const auto& [index, text] : texts) {
+        if (index < 0) throw BuildError("global text " + std::to_string(index) + ": no such entry");
+        if (text.size() > 255) {
+            throw BuildError("global text " + std::to_string(index) +
+                             ": at most 255 characters, not " + std::to_string(text.size()));
+        }
+        if (!place(index, text)) {
+            const auto earlier = std::prev(texts.find(index));
+            throw BuildError("global text " + std::to_string(earlier->first) +
+                             " is too long: it runs into entry " + std::to_string(index));
+        }
+    }
+    // An entry inside the file is read even when it is empty, so the entries a game leaves out
+    // below its last one get the player's defaults, where they fit.
+    const int last = texts.rbegin()->first;
+    for (const auto& [index, text] : default_global_texts()) {
+        if (index < last && !texts.contains(index)) place(index, text);
+    }
+    // Whole entries, so that the last one reads like the others.
+    out.resize((out.size() + kEntry - 1) / kEntry * kEntry, '\0');
+    return out;
+}
+
+std::string encode_tag_names(const std::map<int, std::string>& names) {
+    if (names.empty()) return {};
+    std::vector<Record> records;
+    const int last = names.rbegin()->first;
+    for (const auto& [tag, name] : names) {
+        if (tag < 0) throw BuildError("tag name " + std::to_string(tag) + ": no such tag");
+    }
+    for (int t = 0; t <= last; ++t) {
+        Record record(42, "tag " + std::to_string(t) + " name");
+        const auto it = names.find(t);
+        record.set_counted_word_text(0, it == names.end() ? "" : it->second, 20);
+        records.push_back(std::move(record));
+    }
+    return join_records(records);
+}
+
+std::string encode_heroes(std::span<const HeroDefinition> heroes) {
+    std::vector<Record> records;
+    for (std::size_t h = 0; h < heroes.size(); ++h) {
+        const HeroDefinition& hero = heroes[h];
+        Record record(636, "hero " + std::to_string(h));
+        record.set_counted_word_text(0, hero.name, 16);
+        record.set_word(17, hero.battle_picture);
+        record.set_word(18, hero.battle_palette);
+        record.set_word(19, hero.walk_picture);
+        record.set_word(20, hero.walk_palette);
+        record.set_word(21, hero.starting_level);
+        record.set_word(22, hero.default_weapon);
+        for (std::size_t s = 0; s < 12; ++s) {
+            record.set_word(23 + 2 * s, hero.stats[s].level_0);
+            record.set_word(24 + 2 * s, hero.stats[s].level_99);
+        }
+        for (std::size_t l = 0; l < 4; ++l) {
+            const SpellList& list = hero.spell_lists[l];
+            for (std::size_t e = 0; e < 24; ++e) {
+                record.set_word(47 + 48 * l + 2 * e, list.spells[e].attack);
+                record.set_word(48 + 48 * l + 2 * e, list.spells[e].level);
+            }
+            record.set_counted_word_text(243 + 11 * l, list.name, 10);
+            record.set_word(288 + l, list.kind);
+        }
+        for (std::size_t w = 0; w < 3; ++w) record.set_word(240 + w, hero.bits[w]);
+        for (std::size_t t = 0; t < 4; ++t) record.set_word(292 + t, hero.tags[t]);
+        record.set_word(296, hero.name_limit);
+        record.set_overrides(hero.words);
+        records.push_back(std::move(record));
+    }
+    return join_records(records);
+}
+
+std::string encode_formation_sets(std::span<const FormationSet> sets) {
+    std::vector<Record> records;
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        Record record(50, "formation set " + std::to_string(i));
+        record.set_word(0, sets[i].frequency);
+        for (std::size_t f = 0; f < 20; ++f) record.set_word(1 + f, sets[i].formations[f]);
+        records.push_back(std::move(record));
+    }
+    return join_records(records);
+}
+
+std::string encode_browse(const BrowseInfo& browse) {
+    Record title(40, "browse.txt title");
+    Record description(40, "browse.txt description");
+    for (auto [record, text] :
+         {std::pair{&title, &browse.title}, std::pair{&description, &browse.description}}) {
+        record->set_word(0, static_cast<std::int32_t>(text->size()));
+        record->set_chars(2, *text, 38);
+    }
+    return title.bytes() + description.bytes();
+}
+
+}  // namespace vellum::builder
