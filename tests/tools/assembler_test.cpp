@@ -41,9 +41,9 @@ Words code_of(const std::string& statement) {
     return Words(words.begin() + 3, words.end());
 }
 
-std::string error_of(const std::vector<SourceFile>& files) {
+std::string error_of(const std::vector<SourceFile>& files, const assembler::Symbols& symbols = {}) {
     try {
-        assemble(files);
+        assemble(files, symbols);
     } catch (const builder::BuildError& e) {
         return e.what();
     }
@@ -226,7 +226,8 @@ TEST(Assembler, ErrorsNameFileAndLine) {
         {{{"a.vsa", "script 1 { else }"}}, "a.vsa:1: expected a statement, found 'else'"},
         {{{"a.vsa", "script 1 @0"}},
          "a.vsa:1: the root statement must be a statement, not an index"},
-        {{{"a.vsa", "show_text_box(1)"}}, "a.vsa:1: expected 'script', found 'show_text_box'"},
+        {{{"a.vsa", "show_text_box(1)"}},
+         "a.vsa:1: expected 'script' or 'const', found 'show_text_box'"},
         {{{"a.vsa", "script 1 {\n for (local 0, 1) {} }"}},
          "a.vsa:2: for takes 3 to 4 arguments, not 2"},
     };
@@ -238,6 +239,89 @@ TEST(Assembler, ErrorsNameFileAndLine) {
               "big.vsa:1: the script's code grows past 32767 words");
     EXPECT_EQ(error_of({{"deep.vsa", "script 1 " + std::string(5000, '{')}}),
               "deep.vsa:1: statements nest deeper than 1000 levels");
+}
+
+const assembler::Symbols kSymbols = {
+    {"box.elder_hello", 7}, {"npc.town.elder", 0}, {"item.lantern-2", 3},
+    {"tag.quest", 10},      {"limit", 5},  // a caller may give plain names too
+};
+
+// The code words of a one-statement script, with constants in another file and the symbols.
+Words named_code_of(const std::string& statement) {
+    const auto scripts =
+        assemble({{"t.vsa", "script 1 (local i) " + statement},
+                  {"names.vsa", "const north = 0\nconst score = 12\nconst all = 0xFFFF\n"}},
+                 kSymbols);
+    Words words = words_of(scripts.at(0).file);
+    return Words(words.begin() + 3, words.end());
+}
+
+TEST(Assembler, ConstantsAndSymbolsAreNumbersWhereverTheyStand) {
+    const std::vector<std::vector<std::string>> groups = {
+        {"show_text_box(box.elder_hello)", "show_text_box(7)"},
+        {"walk_npc(npc.town.elder, north, 1)", "walk_npc(0, 0, 1)"},
+        {"set_tag(tag.quest, 1)", "set_tag(10, 1)"},
+        {"add_item(item.lantern-2, limit)", "add_item(3, 5)"},
+        {"all", "-1"},
+        // Where a variable id is wanted the number is written as it is: a global's number.
+        {"assign(score, i)", "assign(12, local 0)", "assign(global 12, local 0)"},
+        {"for (score, 1, limit) {}", "for (global 12, 1, 5) {}"},
+        {"increment(global score, 1)", "increment(global 12, 1)"},
+        {"global score", "global 12"},
+        {"if (check_tag(tag.quest)) then {box.elder_hello}", "if (check_tag(10)) then {7}"},
+    };
+    for (const auto& group : groups) {
+        for (const auto& form : group) {
+            EXPECT_EQ(named_code_of(form), code_of(group.back())) << form << " vs " << group.back();
+        }
+    }
+    // A run without symbols knows only its constants.
+    EXPECT_EQ(words_of(assemble({{"a.vsa", "const n = 4\nscript 1 { wait(n) }"}}).at(0).file),
+              words_of(assemble({{"a.vsa", "script 1 { wait(4) }"}}).at(0).file));
+}
+
+TEST(Assembler, NameErrors) {
+    struct Case {
+        std::vector<SourceFile> files;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{{"a.vsa", "script 1 {\n show_text_box(box.elder_helo) }"}},
+         "a.vsa:2: unknown name 'box.elder_helo' (did you mean 'box.elder_hello'?)"},
+        {{{"a.vsa", "script 1 { play_song(song.town) }"}}, "a.vsa:1: unknown name 'song.town'"},
+        {{{"a.vsa", "script 1 (local lanterns) { lantrens }"}},
+         "a.vsa:1: unknown name 'lantrens' (did you mean 'lanterns'?)"},
+        {{{"a.vsa", "const north = 0"}, {"b.vsa", "\nconst north = 1"}},
+         "b.vsa:2: constant 'north' is defined twice (first at a.vsa:1)"},
+        {{{"a.vsa", "const limit = 3"}},
+         "a.vsa:1: constant 'limit' has the name of a symbol given to the assembler"},
+        {{{"a.vsa", "const intro = 1\nscript 2 intro {}"}},
+         "a.vsa:1: 'intro' is already the name of a script (a.vsa:2)"},
+        {{{"a.vsa", "const n = 1\nscript 1 (arg n) {}"}},
+         "a.vsa:2: local 'n' has the name of a constant (a.vsa:1)"},
+        {{{"a.vsa", "const if = 1"}}, "a.vsa:1: 'if' is a keyword"},
+        {{{"a.vsa", "const tag.x = 1"}},
+         "a.vsa:1: a constant's name cannot contain a dot ('tag.x')"},
+        {{{"a.vsa", "const wait = 1"}}, "a.vsa:1: 'wait' is already the name of a command"},
+        {{{"a.vsa", "const a 1"}}, "a.vsa:1: expected '=', found '1'"},
+        {{{"a.vsa", "const a = b"}}, "a.vsa:1: expected a number, found 'b'"},
+        {{{"a.vsa", "const a = 40000"}}, "a.vsa:1: number 40000 does not fit in a 16-bit word"},
+        {{{"a.vsa", "const far = 2000\nscript 1 { global far }"}},
+         "a.vsa:2: global 'far' is 2000, outside 0..1024"},
+        {{{"a.vsa", "script 1 (local i) { global i }"}},
+         "a.vsa:1: 'i' is a local, not a global's number"},
+        {{{"a.vsa", "script 1 {\n wait(box.) }"}}, "a.vsa:2: malformed name 'box.'"},
+        {{{"a.vsa", "script 1 a.b {}"}}, "a.vsa:1: a script's name cannot contain a dot ('a.b')"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(error_of(c.files, kSymbols), c.message);
+
+    const SourceFile empty{"a.vsa", ""};
+    EXPECT_EQ(error_of({empty}, {{"box..x", 1}}),
+              "symbol 'box..x' is not a name scripts can write");
+    EXPECT_EQ(error_of({empty}, {{"box.x", 70000}}),
+              "symbol 'box.x' = 70000 does not fit in a 16-bit word");
+    EXPECT_EQ(error_of({empty}, {{"while", 1}}),
+              "symbol 'while' is a keyword, command or operator");
 }
 
 TEST(Assembler, CommandTableNamesEveryCommandThePlayerKnows) {

@@ -340,6 +340,54 @@ TEST(SourceTree, NamesBecomeTheNumbersTheGameStores) {
     EXPECT_NO_THROW(builder::build_lumps(game));
 }
 
+// Each symbol against the field that stores the same thing, so that a symbol is the number
+// commands take even where the game stores another (a map's music and an NPC's item are + 1).
+TEST(SourceTree, ScriptsNameEverythingByTheNumberCommandsTake) {
+    test::TempDir dir;
+    write_tree(dir.path());
+    const std::vector<std::string> names = {
+        "tag.talked",   "song.theme",     "picture.title",
+        "tileset.town", "palette.red",    "sprite.walkabout.hero",
+        "item.potion",  "hero.mara",      "box.thanks",
+        "map.house",    "npc.town.guard", "door.house.back"};
+    std::string script = "script 3 names {\n";
+    for (const auto& name : names) script += "    " + name + "\n";
+    test::write_files(dir.path(), {{"scripts/names.vsa", script + "}\n"},
+                                   {"songs/a_intro.score", "track lead 1\nlead: c4:4\n"}});
+    const GameSource game = builder::read_source_tree(dir.path());
+
+    const builder::Map& town = game.maps.at(0);
+    const auto& guard = town.npc_definitions.at(1);
+    const builder::TextBox& hello = game.text_boxes.at(1);
+    const std::map<std::string, std::int32_t> stored = {
+        {"tag.talked", game.items.at(1).tags[0]},
+        {"song.theme", town.properties.music - 1},
+        {"picture.title", game.general.title_picture},
+        {"tileset.town", town.properties.tileset},
+        {"palette.red", guard.palette},
+        {"sprite.walkabout.hero", guard.picture},
+        {"item.potion", guard.item - 1},
+        {"hero.mara", 0},  // the first of heroes.txt
+        {"box.thanks", hello.next_box},
+        {"map.house", town.door_links.at(0).to_map},
+        {"npc.town.guard", town.npcs.at(1).definition},
+        {"door.house.back", hello.door},
+    };
+    ASSERT_EQ(stored.size(), names.size());
+    ASSERT_EQ(game.scripts.size(), 3u);
+    const std::string& file = game.scripts[2].file;
+    // Behind the header and the root block's list, one number statement (1, value, 0) a name.
+    const std::size_t first = 12 + 2 * names.size();
+    ASSERT_EQ(file.size(), first + 6 * names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::size_t at = first + 6 * i + 2;
+        const auto value = static_cast<std::int16_t>(
+            static_cast<unsigned char>(file[at]) | (static_cast<unsigned char>(file[at + 1]) << 8));
+        EXPECT_EQ(value, stored.at(names[i])) << names[i];
+    }
+    EXPECT_EQ(town.properties.music, 2) << "theme is song 1 behind a_intro";
+}
+
 TEST(SourceTree, ErrorsNameTheFileAndLine) {
     struct Case {
         const char* file;
@@ -383,6 +431,10 @@ TEST(SourceTree, ErrorsNameTheFileAndLine) {
         {"game.txt", "options: fast\n", "game.txt:1: unknown option \"fast\""},
         {"tags.txt", "a: 10\nb: 10\n", "tags.txt:2: tag 10 is already named \"a\""},
         {"scripts/bad.vsa", "script 9 { \n", "scripts/bad.vsa:"},
+        {"scripts/bad.vsa", "script 9 {\n show_text_box(box.helo) }\n",
+         "scripts/bad.vsa:2: unknown name 'box.helo' (did you mean 'box.hello'?)"},
+        {"scripts/bad.vsa", "script 9 { walk_npc(npc.house.guard, 0, 1) }\n",
+         "scripts/bad.vsa:1: unknown name 'npc.house.guard' (did you mean 'npc.town.guard'?)"},
         {"pictures/notes.txt", "", "pictures/notes.txt: not a .png file"},
         {"tilesets/town.txt", "[animation 2]\n", "tilesets/town.txt:1: expected [animation 0]"},
     };

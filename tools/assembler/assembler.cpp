@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "assembler/script_names.h"
 #include "assembler/syntax.h"
@@ -20,10 +21,44 @@ std::string plural(std::int32_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// A constant of the sources or a symbol of the caller; `where` is empty for a symbol.
+struct NamedNumber {
+    std::int32_t value = 0;
+    std::string where;
+};
+using Numbers = std::map<std::string, NamedNumber>;
+
+std::string describe(const NamedNumber& n) {
+    return n.where.empty() ? "a symbol given to the assembler" : "a constant (" + n.where + ")";
+}
+
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
 class Encoder {
   public:
-    Encoder(const ScriptDecl& script, const std::map<std::string, const ScriptDecl*>& by_name)
-        : script_(script), by_name_(by_name) {
+    Encoder(const ScriptDecl& script, const std::map<std::string, const ScriptDecl*>& by_name,
+            const Numbers& numbers)
+        : script_(script), by_name_(by_name), numbers_(numbers) {
+        for (const auto* list : {&script.arg_names, &script.local_names}) {
+            for (const auto& n : *list) {
+                if (const auto it = numbers.find(n); it != numbers.end()) {
+                    fail(script.line, "local '" + n + "' has the name of " + describe(it->second));
+                }
+            }
+        }
         args_ = script.args.value_or(static_cast<std::int32_t>(script.arg_names.size()));
         if (args_ < static_cast<std::int32_t>(script.arg_names.size())) {
             fail(script.line, "args " + std::to_string(args_) + " leaves no room for the " +
@@ -71,24 +106,62 @@ class Encoder {
         throw builder::error_at(script_.file, line, message);
     }
 
-    std::int32_t local_number(const Expr& e) {
-        std::int32_t n = e.number;
-        if (e.form == Expr::Form::kLocalName) {
-            const auto it = names_.find(e.name);
-            if (it == names_.end()) {
-                std::string hint;
-                if (find_command(e.name) || find_operator(e.name) || by_name_.count(e.name)) {
-                    hint = ": write " + e.name + "(...) to call it";
-                }
-                fail(e.line, "unknown name '" + e.name + "'" + hint);
+    // The known name closest to a misspelt one, if any is close enough to be meant.
+    std::string nearest(const std::string& name, bool with_locals) const {
+        const std::size_t limit = (name.size() + 2) / 4;
+        std::string best;
+        std::size_t best_distance = limit + 1;
+        const auto consider = [&](const std::string& candidate) {
+            // The lengths alone bound the distance; a very long name costs nothing.
+            const std::size_t apart =
+                std::max(name.size(), candidate.size()) - std::min(name.size(), candidate.size());
+            if (apart > limit) return;
+            const std::size_t d = edit_distance(name, candidate);
+            if (d < best_distance) {
+                best = candidate;
+                best_distance = d;
             }
-            n = it->second;
+        };
+        if (with_locals) {
+            for (const auto& [candidate, local] : names_) consider(candidate);
         }
+        for (const auto& [candidate, number] : numbers_) consider(candidate);
+        return best;
+    }
+
+    [[noreturn]] void fail_unknown(const Expr& e, bool with_locals) const {
+        std::string hint;
+        if (find_command(e.name) || find_operator(e.name) || by_name_.count(e.name)) {
+            hint = ": write " + e.name + "(...) to call it";
+        } else if (const std::string near = nearest(e.name, with_locals); !near.empty()) {
+            hint = " (did you mean '" + near + "'?)";
+        }
+        fail(e.line, "unknown name '" + e.name + "'" + hint);
+    }
+
+    std::int32_t encode_local(const Expr& e, std::int32_t n, Place place) {
         if (script_.locals && n >= *script_.locals) {
             fail(e.line, "local " + std::to_string(n) + " is beyond the script's " +
                              plural(*script_.locals, "local", "locals"));
         }
         highest_local_ = std::max(highest_local_, n);
+        if (place == Place::kVariableId) return emit(e, Kind::kNumber, local_variable_id(n));
+        return emit(e, Kind::kLocal, n);
+    }
+
+    // `global NAME`: the global a constant or symbol numbers.
+    std::int32_t global_number(const Expr& e) const {
+        if (e.name.empty()) return e.number;
+        if (names_.count(e.name)) {
+            fail(e.line, "'" + e.name + "' is a local, not a global's number");
+        }
+        const auto it = numbers_.find(e.name);
+        if (it == numbers_.end()) fail_unknown(e, /*with_locals=*/false);
+        const std::int32_t n = it->second.value;
+        if (n < 0 || n > kLastGlobal) {
+            fail(e.line, "global '" + e.name + "' is " + std::to_string(n) + ", outside 0.." +
+                             std::to_string(kLastGlobal));
+        }
         return n;
     }
 
@@ -106,16 +179,21 @@ class Encoder {
         switch (e.form) {
             case F::kNumber:
                 return emit(e, Kind::kNumber, e.number);
-            case F::kGlobal:
-                if (place == Place::kVariableId) return emit(e, Kind::kNumber, e.number);
-                return emit(e, Kind::kGlobal, e.number);
+            case F::kGlobal: {
+                const std::int32_t n = global_number(e);
+                if (place == Place::kVariableId) return emit(e, Kind::kNumber, n);
+                return emit(e, Kind::kGlobal, n);
+            }
             case F::kLocal:
-            case F::kLocalName: {
-                const std::int32_t n = local_number(e);
-                if (place == Place::kVariableId) {
-                    return emit(e, Kind::kNumber, local_variable_id(n));
+                return encode_local(e, e.number, place);
+            case F::kName: {
+                if (const auto it = names_.find(e.name); it != names_.end()) {
+                    return encode_local(e, it->second, place);
                 }
-                return emit(e, Kind::kLocal, n);
+                // A constant is a number wherever it stands, as if the number were written.
+                const auto it = numbers_.find(e.name);
+                if (it == numbers_.end()) fail_unknown(e, /*with_locals=*/true);
+                return emit(e, Kind::kNumber, it->second.value);
             }
             case F::kBraces: {
                 const std::int16_t code = place == Place::kThen   ? kFlowThen
@@ -187,6 +265,7 @@ class Encoder {
 
     const ScriptDecl& script_;
     const std::map<std::string, const ScriptDecl*>& by_name_;
+    const Numbers& numbers_;
     std::map<std::string, std::int32_t> names_;
     std::int32_t args_ = 0;
     std::int32_t min_locals_ = 0;
@@ -194,17 +273,38 @@ class Encoder {
     std::vector<std::int32_t> code_;
 };
 
-std::string where(const ScriptDecl& s) {
-    return s.file + ":" + std::to_string(s.line);
+template <typename Decl>
+std::string where(const Decl& d) {
+    return d.file + ":" + std::to_string(d.line);
+}
+
+// A symbol the sources cannot write, or that does not fit a code word, is the caller's mistake.
+void check_symbol(const std::string& name, std::int32_t value) {
+    const std::string what = "symbol '" + name + "'";
+    if (!is_symbol_name(name)) throw builder::BuildError(what + " is not a name scripts can write");
+    if (name.find('.') == std::string::npos &&
+        (is_keyword(name) || find_command(name) || find_operator(name))) {
+        throw builder::BuildError(what + " is a keyword, command or operator");
+    }
+    if (value < -32768 || value > 32767) {
+        throw builder::BuildError(what + " = " + std::to_string(value) +
+                                  " does not fit in a 16-bit word");
+    }
 }
 
 }  // namespace
 
 std::vector<Script> assemble(const std::vector<SourceFile>& files) {
+    return assemble(files, Symbols{});
+}
+
+std::vector<Script> assemble(const std::vector<SourceFile>& files, const Symbols& symbols) {
     std::vector<ScriptDecl> decls;
+    std::vector<ConstDecl> constants;
     for (const auto& file : files) {
         auto parsed = parse_source(file);
-        for (auto& d : parsed) decls.push_back(std::move(d));
+        for (auto& d : parsed.scripts) decls.push_back(std::move(d));
+        for (auto& c : parsed.constants) constants.push_back(std::move(c));
     }
 
     std::map<std::int32_t, const ScriptDecl*> by_id;
@@ -223,10 +323,32 @@ std::vector<Script> assemble(const std::vector<SourceFile>& files) {
         }
     }
 
+    Numbers numbers;
+    for (const auto& [name, value] : symbols) {
+        check_symbol(name, value);
+        numbers.emplace(name, NamedNumber{value, ""});
+    }
+    for (const auto& c : constants) {
+        if (const auto [it, fresh] = numbers.emplace(c.name, NamedNumber{c.value, where(c)});
+            !fresh) {
+            throw builder::error_at(
+                c.file, c.line,
+                it->second.where.empty()
+                    ? "constant '" + c.name + "' has the name of a symbol given to the assembler"
+                    : "constant '" + c.name + "' is defined twice (first at " + it->second.where +
+                          ")");
+        }
+        if (const auto it = by_name.find(c.name); it != by_name.end()) {
+            throw builder::error_at(
+                c.file, c.line,
+                "'" + c.name + "' is already the name of a script (" + where(*it->second) + ")");
+        }
+    }
+
     std::vector<Script> out;
     out.reserve(decls.size());
     for (const auto& d : decls) {
-        out.push_back(Script{d.id, d.name, Encoder(d, by_name).encode()});
+        out.push_back(Script{d.id, d.name, Encoder(d, by_name, numbers).encode()});
     }
     return out;
 }

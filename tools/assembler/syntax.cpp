@@ -12,9 +12,9 @@ namespace vellum::assembler {
 
 namespace {
 
-constexpr std::array<std::string_view, 16> kKeywords = {
-    "script", "if",    "then", "else", "while", "for",  "do",   "return",
-    "global", "local", "node", "flow", "cmd",   "math", "call", "count",
+constexpr std::array<std::string_view, 17> kKeywords = {
+    "script", "if",   "then", "else", "while", "for",  "do",    "return", "global",
+    "local",  "node", "flow", "cmd",  "math",  "call", "count", "const",
 };
 
 // Far beyond any real script, well within the stack.
@@ -30,6 +30,7 @@ enum class Tok {
     kComma,
     kSemicolon,
     kAt,
+    kEquals,
     kEnd
 };
 
@@ -49,6 +50,24 @@ bool is_name_char(char c) {
 }
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
+}
+// After a dot: the characters of the builder's names.
+bool is_part_char(char c) {
+    return is_name_char(c) || c == '-';
+}
+
+// The length of the name at the start of `s`: a word, then any number of dotted parts; 0 for
+// none, and npos for a dot with no part after it.
+std::size_t name_length(std::string_view s) {
+    if (s.empty() || !is_name_start(s[0])) return 0;
+    std::size_t i = 1;
+    while (i < s.size() && is_name_char(s[i])) ++i;
+    while (i < s.size() && s[i] == '.') {
+        const std::size_t part = ++i;
+        while (i < s.size() && is_part_char(s[i])) ++i;
+        if (i == part) return std::string_view::npos;
+    }
+    return i;
 }
 
 std::string describe(const Token& t) {
@@ -70,9 +89,15 @@ std::vector<Token> tokenize(const SourceFile& file) {
         } else if (c == '#') {
             while (i < s.size() && s[i] != '\n') ++i;
         } else if (is_name_start(c)) {
-            Token t{Tok::kIdent, "", 0, false, line};
-            while (i < s.size() && is_name_char(s[i])) t.text += s[i++];
-            out.push_back(std::move(t));
+            const std::size_t length = name_length(std::string_view(s).substr(i));
+            if (length == std::string_view::npos) {
+                std::size_t end = i;
+                while (end < s.size() && (is_part_char(s[end]) || s[end] == '.')) ++end;
+                throw builder::error_at(file.name, line,
+                                        "malformed name '" + s.substr(i, end - i) + "'");
+            }
+            out.push_back(Token{Tok::kIdent, s.substr(i, length), 0, false, line});
+            i += length;
         } else if (is_digit(c) || (c == '-' && i + 1 < s.size() && is_digit(s[i + 1]))) {
             Token t{Tok::kNumber, "", 0, false, line};
             const std::size_t start = i;
@@ -107,10 +132,10 @@ std::vector<Token> tokenize(const SourceFile& file) {
             t.text = s.substr(start, i - start);
             out.push_back(std::move(t));
         } else {
-            constexpr std::string_view kPunctuation = "(){},;@";
+            constexpr std::string_view kPunctuation = "(){},;@=";
             constexpr Tok kPunctuationTokens[] = {Tok::kLParen, Tok::kRParen, Tok::kLBrace,
                                                   Tok::kRBrace, Tok::kComma,  Tok::kSemicolon,
-                                                  Tok::kAt};
+                                                  Tok::kAt,     Tok::kEquals};
             const std::size_t which = kPunctuation.find(c);
             if (which == std::string_view::npos) {
                 std::string shown;
@@ -136,13 +161,18 @@ class Parser {
   public:
     explicit Parser(const SourceFile& file) : file_(file), tokens_(tokenize(file)) {}
 
-    std::vector<ScriptDecl> parse_file() {
-        std::vector<ScriptDecl> scripts;
+    ParsedSource parse_file() {
+        ParsedSource out;
         while (peek().type != Tok::kEnd) {
-            if (!is_word("script")) fail("expected 'script', found " + describe(peek()));
-            scripts.push_back(parse_script());
+            if (is_word("const")) {
+                out.constants.push_back(parse_const());
+            } else if (is_word("script")) {
+                out.scripts.push_back(parse_script());
+            } else {
+                fail("expected 'script' or 'const', found " + describe(peek()));
+            }
         }
-        return scripts;
+        return out;
     }
 
   private:
@@ -204,7 +234,29 @@ class Parser {
             fail(std::string("expected ") + what + ", found " + describe(peek()));
         }
         if (is_keyword(peek().text)) fail("'" + peek().text + "' is a keyword");
+        if (peek().text.find('.') != std::string::npos) {
+            fail(std::string(what) + " cannot contain a dot ('" + peek().text + "')");
+        }
         return take().text;
+    }
+
+    // Scripts and constants are used by bare name; a command's or operator's would mislead.
+    void check_not_builtin(int line, const std::string& n) {
+        if (find_command(n) != nullptr || find_operator(n) != nullptr) {
+            fail_at(line, "'" + n + "' is already the name of a " +
+                              (find_command(n) ? "command" : "math operator"));
+        }
+    }
+
+    ConstDecl parse_const() {
+        ConstDecl c;
+        c.file = file_.name;
+        c.line = take().line;
+        c.name = name("a constant's name");
+        check_not_builtin(c.line, c.name);
+        expect(Tok::kEquals, "'='");
+        c.value = number("a number");
+        return c;
     }
 
     ScriptDecl parse_script() {
@@ -214,11 +266,8 @@ class Parser {
         s.id = number_in("script number", 1, 32767);
         if (peek().type == Tok::kIdent && !is_keyword(peek().text)) {
             const int line = peek().line;
-            s.name = take().text;
-            if (find_command(s.name) != nullptr || find_operator(s.name) != nullptr) {
-                fail_at(line, "'" + s.name + "' is already the name of a " +
-                                  (find_command(s.name) ? "command" : "math operator"));
-            }
+            s.name = name("a script's name");
+            check_not_builtin(line, s.name);
         }
         if (peek().type == Tok::kLParen) parse_options(s);
         if (peek().type == Tok::kAt) fail("the root statement must be a statement, not an index");
@@ -351,6 +400,11 @@ class Parser {
         take();
         const std::string& w = t.text;
         if (w == "global") {
+            if (peek().type == Tok::kIdent && !is_keyword(peek().text)) {
+                Expr e = make(Expr::Form::kGlobal, t.line);
+                e.name = take().text;
+                return e;
+            }
             return make(Expr::Form::kGlobal, t.line, number_in("global", 0, kLastGlobal));
         }
         if (w == "local") return make(Expr::Form::kLocal, t.line, number_in("local", 0, 32767));
@@ -420,7 +474,7 @@ class Parser {
         if (is_keyword(w)) fail_at(t.line, "expected a statement, found '" + w + "'");
 
         if (peek().type != Tok::kLParen) {
-            Expr e = make(Expr::Form::kLocalName, t.line);
+            Expr e = make(Expr::Form::kName, t.line);
             e.name = w;
             return e;
         }
@@ -468,7 +522,12 @@ bool is_keyword(const std::string& word) {
     return false;
 }
 
-std::vector<ScriptDecl> parse_source(const SourceFile& file) {
+bool is_symbol_name(std::string_view name) {
+    const std::size_t length = name_length(name);
+    return length != 0 && length == name.size();
+}
+
+ParsedSource parse_source(const SourceFile& file) {
     return Parser(file).parse_file();
 }
 

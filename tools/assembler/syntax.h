@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assembler/assembler.h"
@@ -14,9 +15,9 @@ namespace vellum::assembler {
 struct Expr {
     enum class Form {
         kNumber,      // number = the value
-        kGlobal,      // number = global
+        kGlobal,      // number = global, or name: a constant's value
         kLocal,       // number = local
-        kLocalName,   // name
+        kName,        // name: a named local, a constant or a caller's symbol
         kBraces,      // args = the statements; the block's code comes from its position
         kFlow,        // number = flow code
         kMath,        // number = operator
@@ -49,8 +50,21 @@ struct ScriptDecl {
     Expr body;
 };
 
+// `const NAME = NUMBER`, known to every file of the run.
+struct ConstDecl {
+    std::string name;
+    std::int32_t value = 0;
+    std::string file;
+    int line = 0;
+};
+
+struct ParsedSource {
+    std::vector<ScriptDecl> scripts;
+    std::vector<ConstDecl> constants;
+};
+
 // Throws builder::BuildError "file:line: message".
-std::vector<ScriptDecl> parse_source(const SourceFile& file);
+ParsedSource parse_source(const SourceFile& file);
 
 // What a written form means where it stands: braces become the block of their place, and
 // where the interpreter wants a variable id, `local 2` and `global 7` give that id. Raw nodes
@@ -58,7 +72,11 @@ std::vector<ScriptDecl> parse_source(const SourceFile& file);
 enum class Place { kPlain, kThen, kElse, kVariableId };
 Place place_of_argument(std::int32_t kind, std::int32_t value, std::size_t index);
 
-// Words that cannot name a script or a local.
+// Words that cannot name a script, a local or a constant.
 bool is_keyword(const std::string& word);
+
+// What the source form reads as one name: a word, then any number of dotted parts of
+// letters, digits, '_' and '-' ("npc.town.elder"). Only the caller's symbols have dots.
+bool is_symbol_name(std::string_view name);
 
 }  // namespace vellum::assembler

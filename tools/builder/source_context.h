@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assembler/assembler.h"
 #include "builder/game_source.h"
 #include "builder/source_text.h"
 
@@ -60,7 +61,8 @@ struct Context {
     std::array<NameTable, kSpriteKinds> sprites;
     std::array<std::vector<int>, kSpriteKinds> sprite_palettes;  // palette of each set
     std::map<int, NameTable> doors;                              // by map number
-    std::set<int> one_time_numbers;                              // given by number
+    std::map<int, NameTable> npcs;   // NPC definitions by map number, numbered from 0
+    std::set<int> one_time_numbers;  // given by number
     std::vector<std::pair<int, int>> one_time_wanted;  // (map, NPC definition) given "yes"
 
     // A tag by name or number (2 to 2047).
@@ -91,7 +93,6 @@ void read_tags(Context& ctx);
 void read_songs(Context& ctx);
 void read_pictures_and_tilesets(Context& ctx);
 void read_palettes_and_sprites(Context& ctx);
-void read_scripts(Context& ctx);
 
 // Content files refer to each other, so each is first parsed and its records named and
 // numbered, and only then read.
@@ -105,6 +106,11 @@ struct ContentFiles {
 void name_table_records(const TextFile& file, std::string_view kind, NameTable& table);
 void name_boxes(Context& ctx, std::vector<TextFile>& files);
 void name_maps(Context& ctx, std::vector<TextFile>& files);
+
+// Scripts come once everything is named, so that they may use every name, and before the
+// content files are read, which name the scripts.
+assembler::Symbols script_symbols(const Context& ctx);
+void read_scripts(Context& ctx);
 
 void read_items(Context& ctx, const TextFile& file);
 void read_heroes(Context& ctx, const TextFile& file);

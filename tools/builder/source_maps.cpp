@@ -313,6 +313,16 @@ void name_maps(Context& ctx, std::vector<TextFile>& files) {
                 doors.add(files[i].at(line.number), parts[0], door++);
             }
         }
+        // Scripts name NPCs before the maps are read.
+        NameTable& npcs = ctx.npcs[n] = NameTable("NPC");
+        for (const Section& section : files[i].sections) {
+            if (section.kind != "npc" || section.name.empty()) continue;  // read_map tells
+            const Where where = files[i].at(section.line);
+            const int definition = static_cast<int>(npcs.numbers().size());
+            if (definition == 36) where.fail("a map has at most 36 NPC definitions");
+            check_name(where, section.name, "NPC");
+            npcs.add(where, section.name, definition);
+        }
         ordered[static_cast<std::size_t>(n)] = std::move(files[i]);
     }
     files = std::move(ordered);
@@ -389,13 +399,9 @@ void read_map(Context& ctx, const TextFile& file, int number) {
     p.words = s.take_word_overrides(20);
     s.finish();
 
-    NameTable npc_names("NPC");
+    const NameTable& npc_names = ctx.npcs.at(number);
     for (const Section& section : file.sections) {
         if (section.kind != "npc") continue;
-        const Where where = file.at(section.line);
-        if (map.npc_definitions.size() == 36) where.fail("a map has at most 36 NPC definitions");
-        check_name(where, section.name, "NPC");
-        npc_names.add(where, section.name, static_cast<int>(map.npc_definitions.size()));
         map.npc_definitions.push_back(
             read_npc(ctx, file, section, number, static_cast<int>(map.npc_definitions.size())));
     }

@@ -272,7 +272,7 @@ void read_scripts(Context& ctx) {
         sources.push_back({ctx.shown(relative), read_bytes(ctx, relative)});
     }
     if (sources.empty()) return;
-    for (const auto& script : assembler::assemble(sources)) {
+    for (const auto& script : assembler::assemble(sources, script_symbols(ctx))) {
         if (!script.name.empty()) {
             ctx.scripts.add(Where{ctx.shown("scripts"), 0}, script.name, script.id);
         }
@@ -316,7 +316,6 @@ GameSource read_source_tree(const fs::path& dir) {
     source::read_songs(ctx);
     source::read_pictures_and_tilesets(ctx);
     source::read_palettes_and_sprites(ctx);
-    source::read_scripts(ctx);
 
     source::ContentFiles content;
     content.items = ctx.optional_text_file("items.txt");
@@ -340,6 +339,7 @@ GameSource read_source_tree(const fs::path& dir) {
     }
     source::name_boxes(ctx, content.boxes);
     source::name_maps(ctx, content.maps);
+    source::read_scripts(ctx);
 
     if (content.items) source::read_items(ctx, *content.items);
     source::read_heroes(ctx, *content.heroes);
