@@ -1,7 +1,7 @@
 #pragma once
 // The script assembler: a readable text form of the compiled statement tree, assembled into
 // ".ksx" script files and the ".ksp" lump that holds them. The form is described in
-// tools/assembler/FORMAT.md.
+// the README, section Scripts.
 
 #include <cstdint>
 #include <map>
