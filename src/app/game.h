@@ -5,6 +5,7 @@
 #include "data/bits.h"
 #include "data/numbers.h"
 #include "data/records.h"
+#include "display/display.h"
 #include "input/keys.h"
 #include "input/tick.h"
 #include "platform/platform.h"
@@ -23,6 +24,8 @@ struct Game {
     data::RecordTarget record_target;
     data::WordBuffer general_buffer = data::WordBuffer(data::kGeneralBufferSize, 0);
     data::TagSet tags{};
+
+    display::Display display;
 
     input::Keyboard keyboard;
     input::TickClock tick_clock;

@@ -1,10 +1,12 @@
 #include "app/player.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "app/exit_request.h"
@@ -12,6 +14,7 @@
 #include "app/game_choice.h"
 #include "data/archive.h"
 #include "data/workdir.h"
+#include "display/font.h"
 #include "platform/headless/headless_platform.h"
 
 namespace vellum::app {
@@ -53,15 +56,40 @@ std::uint32_t clock_seed() {
     return static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
-// Until the title screen exists, an unpacked game waits here in plain ticks on a cleared page
-// until the window is closed or the run's time is up.
+// The first screen of every start: the start-up colours, the built-in font, the display open
+// and "Loading..." on the shown page.
+void start_display(Game& game, const CommandLine& cl) {
+    auto& d = game.display;
+    display::set_startup_colours(d.palettes.master);
+    const auto& font = display::builtin_font();
+    std::copy(font.begin(), font.end(), d.text.font_buffer.begin());
+    display::set_fullscreen(d.video, game.platform, cl.fullscreen.value_or(false));
+    display::open_display(d.video, game.platform);
+    // Opening the display lets go of every key, as a fresh start should.
+    game.keyboard = input::Keyboard{};
+    display::set_font(d.text, d.text.font_buffer);
+    display::set_text_colour(d.text, 15, 0);
+}
+
+void show_loading(Game& game) {
+    auto& d = game.display;
+    constexpr std::string_view kLoading = "Loading...";
+    display::draw_outlined_text(d.video, d.text, kLoading, display::center_text_x(kLoading, 160), 6,
+                                15, d.video.show_page);
+    // The window opened black; the start-up colours must reach it for the line to be read.
+    display::set_palette(d.video, game.platform, d.palettes.master);
+    display::present_page(d.video, game.platform, d.video.show_page);
+}
+
+// Until the title screen exists, an unpacked game waits here in plain ticks, the screen faded
+// to black as before any game's own colours are loaded, until the window is closed or the
+// run's time is up.
 void wait_in_plain_ticks(Game& game) {
-    static const std::vector<std::uint8_t> cleared(platform::kPageBytes, 0);
-    static const platform::Palette6 black{};
+    auto& video = game.display.video;
     for (;;) {
         input::start_tick(game.tick_clock, game.platform, game.tick_ms);
         input::poll_keys(game.keyboard, game.platform);
-        game.platform.present(platform::PageView(cleared.data(), platform::kPageBytes), black);
+        display::present_page(video, game.platform, video.show_page);
         input::end_tick(game.tick_clock, game.platform, game.keyboard);
     }
 }
@@ -70,8 +98,7 @@ void wait_in_plain_ticks(Game& game) {
 void play(Game& game, const CommandLine& cl, const ProgramPaths& paths,
           const std::filesystem::path& working_directory) {
     game.random.seed(cl.seed ? *cl.seed : cl.headless ? 0 : clock_seed());
-    game.platform.set_fullscreen(cl.fullscreen.value_or(false));
-    game.platform.open_window(cl.fullscreen.value_or(false));
+    start_display(game, cl);
 
     const auto game_file = choose_game_file(cl.game, paths);
     if (!game_file) {
@@ -79,11 +106,14 @@ void play(Game& game, const CommandLine& cl, const ProgramPaths& paths,
         throw ExitRequest{2, false};
     }
 
+    show_loading(game);
     unpack_game(*game_file, working_directory);
+    display::fade_out(game.display.video, game.display.palettes, game.platform, 0, 0, 0);
+    game.display.palettes.fade_in_pending = 1;
 
     std::cerr << "vellum: " << game_file->filename().string()
-              << " is unpacked; its title screen is not part of this player yet, so it waits on "
-                 "a blank screen until the window is closed.\n";
+              << " is unpacked; its palette, font, title screen and game are not part of this "
+                 "player yet, so it waits on a black screen until the window is closed.\n";
     wait_in_plain_ticks(game);
 }
 
@@ -150,14 +180,21 @@ int run_player(const std::vector<std::string>& args, const WindowPlatformFactory
 
     // From here every way out runs the same clean-up, once.
     int status = 0;
-    try {
+    {
         Game game(*platform);
-        play(game, cl, paths, working_directory);
-    } catch (const ExitRequest& exit) {
-        status = exit.status;
-    } catch (const std::exception& e) {
-        std::cerr << "vellum: unexpected error: " << e.what() << "\n";
-        status = 1;
+        try {
+            play(game, cl, paths, working_directory);
+        } catch (const ExitRequest& exit) {
+            status = exit.status;
+            if (exit.fade) {
+                auto& d = game.display;
+                display::fade_out(d.video, d.palettes, game.platform, 0, 0, 0);
+            }
+        } catch (const std::exception& e) {
+            std::cerr << "vellum: unexpected error: " << e.what() << "\n";
+            status = 1;
+        }
+        display::close_display(game.display.video);
     }
     work.shut_down();
     std::error_code ec;

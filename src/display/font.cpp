@@ -150,6 +150,8 @@ constexpr std::array<std::int32_t, 1024> kBuiltinFont = build_font();
 
 }  // namespace
 
-const std::array<std::int32_t, 1024>& builtin_font() { return kBuiltinFont; }
+const std::array<std::int32_t, 1024>& builtin_font() {
+    return kBuiltinFont;
+}
 
 }  // namespace vellum::display

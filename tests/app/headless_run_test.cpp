@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/player.h"
 #include "data/workdir.h"
 #include "display/bitmap.h"
+#include "display/font.h"
 #include "support/fixtures.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -43,15 +48,60 @@ TEST_F(HeadlessRun, UnpacksPlaysAndLeavesNothingBehind) {
     EXPECT_NE(result.err.find("quest.rpg is unpacked"), std::string::npos) << result.err;
 }
 
-TEST_F(HeadlessRun, QuitAndCaptureFromTheTimeline) {
-    test::write_file(dir / "timeline.txt", "# a short run\n100 capture\n300 quit\n");
+// The start-up screen as the rules make it: colours 1 to 15 from the bits of their number,
+// "Loading..." in the built-in font, colour 15 ringed by colour 240, centred on x 160 at y 6.
+struct StartupScreen {
+    std::vector<std::uint8_t> page = std::vector<std::uint8_t>(64000, 0);
+    platform::Palette6 palette{};
+
+    StartupScreen() {
+        for (int i = 1; i < 16; ++i) {
+            const int bright = 16 * ((i >> 3) & 1);
+            palette[3 * i] = static_cast<std::uint8_t>(32 * ((i >> 2) & 1) + bright);
+            palette[3 * i + 1] = static_cast<std::uint8_t>(32 * ((i >> 1) & 1) + bright);
+            palette[3 * i + 2] = static_cast<std::uint8_t>(32 * (i & 1) + bright);
+        }
+        const std::string text = "Loading...";
+        const int x = 160 - 4 * static_cast<int>(text.size());
+        for (auto [dx, dy] : {std::pair{0, 1}, {1, 0}, {2, 1}, {1, 2}})
+            stamp(text, x + dx, 6 + dy, 240);
+        stamp(text, x + 1, 7, 15);
+    }
+    void stamp(const std::string& text, int x, int y, std::uint8_t colour) {
+        const auto& font = display::builtin_font();
+        for (std::size_t n = 0; n < text.size(); ++n) {
+            const auto c = static_cast<std::size_t>(static_cast<unsigned char>(text[n]));
+            for (int column = 0; column < 8; ++column) {
+                const auto word = static_cast<std::uint32_t>(font[4 * c + column / 2]);
+                const unsigned bits = (column % 2 ? word >> 8 : word) & 0xFF;
+                for (int row = 0; row < 8; ++row) {
+                    if (bits >> row & 1) {
+                        page[static_cast<std::size_t>((y + row) * 320 + x +
+                                                      8 * static_cast<int>(n) + column)] = colour;
+                    }
+                }
+            }
+        }
+    }
+    std::string bitmap(const platform::Palette6& colours) const {
+        const auto bytes = display::encode_bitmap(platform::PageView(page.data(), 64000), colours);
+        return std::string(bytes.begin(), bytes.end());
+    }
+};
+
+TEST_F(HeadlessRun, CapturesShowTheStartUpScreenAndTheFadeThatFollows) {
+    test::write_file(dir / "timeline.txt",
+                     "# a short run\n0 capture\n25 capture\n1000 capture\n1100 quit\n");
     const auto result = run({"--headless", "--input", "timeline.txt", "quest.rpg"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(nothing_left_behind());
-    const std::vector<std::uint8_t> black(64000, 0);
-    const auto expected = display::encode_bitmap(platform::PageView(black.data(), 64000), {});
-    EXPECT_EQ(test::read_file(dir / "capture-100.bmp"),
-              std::string(expected.begin(), expected.end()));
+    const StartupScreen screen;
+    EXPECT_EQ(test::read_file(dir / "capture-0.bmp"), screen.bitmap(screen.palette));
+    // Unpacked, the screen fades to black one unit every 10 ms; the first step is not shown.
+    platform::Palette6 third_step = screen.palette;
+    for (auto& c : third_step) c = static_cast<std::uint8_t>(std::max(c - 3, 0));
+    EXPECT_EQ(test::read_file(dir / "capture-25.bmp"), screen.bitmap(third_step));
+    EXPECT_EQ(test::read_file(dir / "capture-1000.bmp"), screen.bitmap({}));
 }
 
 TEST_F(HeadlessRun, UnusableCommandLinesAndMissingGames) {

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <ctime>
 #include <stdexcept>
+
+#include "platform/frame.h"
 
 namespace vellum::platform {
 namespace {
@@ -241,26 +242,11 @@ SdlPlatform::Rect SdlPlatform::picture_rect() const {
 
 void SdlPlatform::draw() {
     if (!renderer_ || !frame_buffer_) return;
-    std::array<std::uint32_t, 256> colours;
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        colours[i] = 0xFF000000u | (std::uint32_t{expand_6bit(shown_palette_[i * 3])} << 16) |
-                     (std::uint32_t{expand_6bit(shown_palette_[i * 3 + 1])} << 8) |
-                     std::uint32_t{expand_6bit(shown_palette_[i * 3 + 2])};
-    }
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(frame_buffer_, nullptr, &pixels, &pitch) == 0) {
-        auto* bytes = static_cast<std::uint8_t*>(pixels);
-        for (int y = 0; y < kPageHeight; ++y) {
-            const std::uint8_t* src = shown_page_.data() + y * kPageWidth;
-            auto* even = reinterpret_cast<std::uint32_t*>(bytes + (2 * y) * pitch);
-            for (int x = 0; x < kPageWidth; ++x) {
-                const std::uint32_t c = colours[src[x]];
-                even[2 * x] = c;
-                even[2 * x + 1] = c;
-            }
-            std::memcpy(bytes + (2 * y + 1) * pitch, even, kWindowWidth * sizeof(std::uint32_t));
-        }
+        render_frame(PageView(shown_page_.data(), kPageBytes), argb_palette(shown_palette_),
+                     static_cast<std::uint8_t*>(pixels), pitch);
         SDL_UnlockTexture(frame_buffer_);
     }
     const Rect r = picture_rect();

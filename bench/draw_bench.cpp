@@ -1,0 +1,187 @@
+// The two drawing paths of every tick against the floor they cannot beat: drawing a full
+// screen of map tiles against copying one page, and turning a page into the window's ARGB
+// picture against writing the window's bytes. The figures that matter are the ratios printed
+// at the end, not the times. Each is the best of several repetitions, the one least disturbed
+// by whatever else the machine is doing.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/records.h"
+#include "display/map_layer.h"
+#include "display/pages.h"
+#include "platform/frame.h"
+
+namespace {
+
+namespace display = vellum::display;
+namespace platform = vellum::platform;
+
+constexpr int kWindowBytes = platform::kWindowWidth * platform::kWindowHeight * 4;
+
+struct Fixture {
+    display::Video video;
+    display::MapView view;
+    vellum::data::WordBuffer tiles;
+    vellum::data::WordBuffer pass;
+    std::vector<std::uint8_t> frame = std::vector<std::uint8_t>(kWindowBytes);
+    std::vector<std::uint8_t> window_source = std::vector<std::uint8_t>(kWindowBytes, 0x5A);
+    platform::ArgbPalette colours{};
+
+    Fixture() {
+        for (auto& page : video.pages) page.assign(display::kPageBytes, 0);
+        for (int i = 0; i < display::kPageBytes; ++i) {
+            video.pages[3][static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7);
+            video.pages[0][static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 13);
+        }
+        // A 64 x 64 map of varied tiles, some animated, so consecutive tiles differ.
+        constexpr int kSide = 64;
+        tiles.assign(2 + kSide * kSide / 2, 0);
+        pass.assign(tiles.size(), 0);
+        tiles[0] = pass[0] = kSide;
+        tiles[1] = pass[1] = kSide;
+        for (int k = 0; k < kSide * kSide; ++k) {
+            const int byte = (k * 37) % 200;
+            tiles[static_cast<std::size_t>(2 + k / 2)] |= byte << (k % 2 ? 8 : 0);
+        }
+        display::set_map_view(view, tiles, pass, 0, 0);
+        display::set_tile_animation(view, 10, 20);
+        platform::Palette6 palette{};
+        for (std::size_t i = 0; i < palette.size(); ++i) {
+            palette[i] = static_cast<std::uint8_t>(i % 64);
+        }
+        colours = platform::argb_palette(palette);
+    }
+};
+
+double fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
+void best_of_repetitions(benchmark::internal::Benchmark* b) {
+    b->MinTime(0.2)->Repetitions(8)->ComputeStatistics("best", fastest)->ReportAggregatesOnly();
+}
+
+Fixture& fixture() {
+    static Fixture instance;
+    return instance;
+}
+
+// A scroll that is not a multiple of the tile size, as while walking: 17 x 11 tiles, those at
+// the edges cut.
+void BM_DrawMapLayer(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        display::draw_map_layer(f.video, f.view, 213, 97, 0, 1);
+        benchmark::DoNotOptimize(f.video.pages[1].data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * display::kPageBytes);
+}
+BENCHMARK(BM_DrawMapLayer)->Apply(best_of_repetitions);
+
+// Standing on whole tiles: 16 x 10 of them, none cut.
+void BM_DrawMapLayerAligned(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        display::draw_map_layer(f.video, f.view, 200, 80, 0, 1);
+        benchmark::DoNotOptimize(f.video.pages[1].data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * display::kPageBytes);
+}
+BENCHMARK(BM_DrawMapLayerAligned)->Apply(best_of_repetitions);
+
+void BM_CopyPage(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        std::memcpy(f.video.pages[1].data(), f.video.pages[3].data(), display::kPageBytes);
+        benchmark::DoNotOptimize(f.video.pages[1].data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * display::kPageBytes);
+}
+BENCHMARK(BM_CopyPage)->Apply(best_of_repetitions);
+
+// What the window does on every present: the palette's colours, then the doubled picture.
+void BM_PresentPage(benchmark::State& state) {
+    Fixture& f = fixture();
+    platform::Palette6 palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i % 64);
+    for (auto _ : state) {
+        platform::render_frame(platform::PageView(f.video.pages[0].data(), display::kPageBytes),
+                               platform::argb_palette(palette), f.frame.data(),
+                               platform::kWindowWidth * 4);
+        benchmark::DoNotOptimize(f.frame.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kWindowBytes);
+}
+BENCHMARK(BM_PresentPage)->Apply(best_of_repetitions);
+
+void BM_CopyWindowBytes(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        std::memcpy(f.frame.data(), f.window_source.data(), kWindowBytes);
+        benchmark::DoNotOptimize(f.frame.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kWindowBytes);
+}
+BENCHMARK(BM_CopyWindowBytes)->Apply(best_of_repetitions);
+
+// Keeps each benchmark's best time per iteration so the ratio can be printed after the run.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "best") {
+                // An aggregate's time is already per iteration.
+                seconds_[run.run_name.function_name] = run.real_accumulated_time;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double seconds(const std::string& name) const {
+        auto it = seconds_.find(name);
+        return it == seconds_.end() ? 0.0 : it->second;
+    }
+
+  private:
+    std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    fixture();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    const struct {
+        const char* work;
+        const char* floor;
+        double target;
+    } pairs[] = {{"BM_DrawMapLayer", "BM_CopyPage", 3.0},
+                 {"BM_DrawMapLayerAligned", "BM_CopyPage", 3.0},
+                 {"BM_PresentPage", "BM_CopyWindowBytes", 2.0}};
+    for (const auto& p : pairs) {
+        const double work = reporter.seconds(p.work);
+        const double floor = reporter.seconds(p.floor);
+        if (work > 0 && floor > 0) {
+            std::printf("%s / %s = %.2f (target within %.0fx)\n", p.work, p.floor, work / floor,
+                        p.target);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}

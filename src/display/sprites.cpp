@@ -1,0 +1,131 @@
+#include "display/sprites.h"
+
+#include <algorithm>
+
+#include "display/palette.h"
+
+namespace vellum::display {
+namespace {
+
+std::int32_t sign_extend16(std::uint32_t v) {
+    v &= 0xFFFF;
+    return static_cast<std::int32_t>(v ^ 0x8000) - 0x8000;
+}
+
+// The frame's pixels come column by column, four to an element, high nibble first, so the
+// walk goes down each column and steps right (or left) at its foot.
+void plot_sprite(Video& video, data::ConstWordSpan buffer, std::int64_t first,
+                 data::ConstWordSpan palettes, int palette_offset, int x, int y, int page,
+                 bool mirrored) {
+    const auto pixels = page_pixels(video, page);
+    if (pixels.empty()) return;
+    video.current_page = page;
+    const auto size = static_cast<std::int64_t>(buffer.size());
+    if (first < 0 || first + 1 >= size) return;
+    const std::int64_t width = buffer[static_cast<std::size_t>(first)];
+    const std::int64_t height = buffer[static_cast<std::size_t>(first + 1)];
+    if (width <= 0 || height <= 0) return;
+    const std::int64_t count = std::min(width * height, (size - first - 2) * 4);
+
+    const ClipRect& clip = video.clip;
+    const std::int64_t x1 = std::max(clip.x1, 0);
+    const std::int64_t y1 = std::max(clip.y1, 0);
+    const std::int64_t x2 = std::min(clip.x2, kPageWidth - 1);
+    const std::int64_t y2 = std::min(clip.y2, kPageHeight - 1);
+
+    std::array<std::uint8_t, 16> colours{};
+    for (int v = 1; v < 16; ++v) {
+        colours[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(
+            palette_table_byte(palettes, static_cast<std::int64_t>(palette_offset) + v));
+    }
+
+    std::int64_t column = 0;
+    std::int64_t row = 0;
+    for (std::int64_t k = 0; k < count; ++k) {
+        const auto word =
+            static_cast<std::uint32_t>(buffer[static_cast<std::size_t>(first + 2 + k / 4)]);
+        const unsigned v = (word >> (12 - 4 * (k % 4))) & 0xF;
+        if (v != 0) {
+            const std::int64_t tx = x + (mirrored ? width - 1 - column : column);
+            const std::int64_t ty = y + row;
+            if (tx >= x1 && tx <= x2 && ty >= y1 && ty <= y2) {
+                pixels[static_cast<std::size_t>(ty * kPageWidth + tx)] = colours[v];
+            }
+        }
+        if (++row == height) {
+            row = 0;
+            ++column;
+        }
+    }
+}
+
+}  // namespace
+
+void draw_sprite(Video& video, data::ConstWordSpan buffer, std::int64_t first,
+                 data::ConstWordSpan palettes, int palette_offset, int x, int y, int page) {
+    plot_sprite(video, buffer, first, palettes, palette_offset, x, y, page, false);
+}
+
+void draw_sprite_mirrored(Video& video, data::ConstWordSpan buffer, std::int64_t first,
+                          data::ConstWordSpan palettes, int palette_offset, int x, int y,
+                          int page) {
+    plot_sprite(video, buffer, first, palettes, palette_offset, x, y, page, true);
+}
+
+void grab_block(Video& video, data::WordSpan buffer, std::int64_t first, int x, int y, int width,
+                int height, int page) {
+    const auto pixels = page_pixels(video, page);
+    if (!pixels.empty()) video.current_page = page;
+    const auto size = static_cast<std::int64_t>(buffer.size());
+    if (first < 0 || first >= size) return;
+    buffer[static_cast<std::size_t>(first)] = width;
+    if (first + 1 < size) buffer[static_cast<std::size_t>(first + 1)] = height;
+    const std::int64_t area = static_cast<std::int64_t>(width) * height;
+    if (area <= 0) return;
+    const std::int64_t bytes = (area + 1) / 2;
+    const std::int64_t elements = std::min((bytes + 1) / 2, size - first - 2);
+    const std::int64_t start = static_cast<std::int64_t>(y) * kPageWidth + x;
+    const auto page_size = static_cast<std::int64_t>(pixels.size());
+    auto byte_at = [&](std::int64_t j) -> std::uint32_t {
+        const std::int64_t at = start + j;
+        if (j >= bytes || at < 0 || at >= page_size) return 0;
+        return pixels[static_cast<std::size_t>(at)];
+    };
+    for (std::int64_t e = 0; e < elements; ++e) {
+        buffer[static_cast<std::size_t>(first + 2 + e)] =
+            sign_extend16((byte_at(2 * e) << 8) | byte_at(2 * e + 1));
+    }
+}
+
+void put_block(Video& video, data::ConstWordSpan buffer, std::int64_t first, int x, int y,
+               int page) {
+    const auto pixels = page_pixels(video, page);
+    if (pixels.empty()) return;
+    video.current_page = page;
+    const auto size = static_cast<std::int64_t>(buffer.size());
+    if (first < 0 || first + 1 >= size) return;
+    const std::int64_t area = static_cast<std::int64_t>(buffer[static_cast<std::size_t>(first)]) *
+                              buffer[static_cast<std::size_t>(first + 1)];
+    if (area <= 0) return;
+    const std::int64_t bytes = std::min((area + 1) / 2, (size - first - 2) * 2);
+    const std::int64_t start = static_cast<std::int64_t>(y) * kPageWidth + x;
+    const auto page_size = static_cast<std::int64_t>(pixels.size());
+    for (std::int64_t j = 0; j < bytes; ++j) {
+        const std::int64_t at = start + j;
+        if (at < 0) continue;
+        if (at >= page_size) break;
+        const auto word =
+            static_cast<std::uint32_t>(buffer[static_cast<std::size_t>(first + 2 + j / 2)]);
+        pixels[static_cast<std::size_t>(at)] =
+            static_cast<std::uint8_t>(j % 2 == 0 ? (word >> 8) & 0xFF : word & 0xFF);
+    }
+}
+
+void grab_sprite_frame(Video& video, data::WordSpan buffer, std::int64_t first,
+                       const SpriteKind& kind, int page, int row, int frame) {
+    // grab_block's start is y * 320 + x, so the frame's offset within the record goes in as x.
+    grab_block(video, buffer, first, frame * kind.frame_bytes(), row, kind.width, kind.height,
+               page);
+}
+
+}  // namespace vellum::display

@@ -1,0 +1,57 @@
+#pragma once
+// 4-bit sprites: the kinds and their sizes, sprite blocks in word buffers, drawing them plain
+// and mirrored, and parking page bytes in blocks and back.
+
+#include <array>
+#include <string_view>
+
+#include "data/records.h"
+#include "display/pages.h"
+
+namespace vellum::display {
+
+struct SpriteKind {
+    std::string_view lump;
+    int width;
+    int height;
+    int frames;  // per record
+    constexpr int frame_bytes() const { return width * height / 2; }
+    constexpr int record_bytes() const { return frame_bytes() * frames; }
+};
+
+// Indexed by the digit of the lump's extension.
+inline constexpr std::array<SpriteKind, 7> kSpriteKinds = {{
+    {".pt0", 32, 40, 8},  // hero in battle
+    {".pt1", 34, 34, 1},  // small enemy
+    {".pt2", 50, 50, 1},  // medium enemy
+    {".pt3", 80, 80, 1},  // large enemy
+    {".pt4", 20, 20, 8},  // walkabout, heroes and NPCs
+    {".pt5", 24, 24, 2},  // weapon
+    {".pt6", 50, 50, 3},  // attack animation
+}};
+
+// Draws the sprite block at buffer[first] (width, height, then the frame's bytes two to an
+// element, first byte high) with its top-left at (x, y), clipped. Colour number v maps through
+// byte palette_offset + v of the palette table; 0 is transparent. A block that claims more
+// pixels than the buffer holds is drawn as far as the buffer goes.
+void draw_sprite(Video& video, data::ConstWordSpan buffer, std::int64_t first,
+                 data::ConstWordSpan palettes, int palette_offset, int x, int y, int page);
+void draw_sprite_mirrored(Video& video, data::ConstWordSpan buffer, std::int64_t first,
+                          data::ConstWordSpan palettes, int palette_offset, int x, int y, int page);
+
+// Width and height into buffer[first] and buffer[first + 1], then (width * height + 1) / 2
+// consecutive page bytes from y * 320 + x, two to an element. Over a raw sprite frame cached in
+// a page this makes the frame's sprite block. Bytes past the page read as 0; elements past the
+// buffer are not written.
+void grab_block(Video& video, data::WordSpan buffer, std::int64_t first, int x, int y, int width,
+                int height, int page);
+// The block's bytes back into the page from y * 320 + x; nothing lands outside the page.
+void put_block(Video& video, data::ConstWordSpan buffer, std::int64_t first, int x, int y,
+               int page);
+
+// Frame f of a sprite record that load_record put into the page at the given row, as a sprite
+// block at buffer[first].
+void grab_sprite_frame(Video& video, data::WordSpan buffer, std::int64_t first,
+                       const SpriteKind& kind, int page, int row, int frame);
+
+}  // namespace vellum::display

@@ -1,0 +1,200 @@
+#include "display/map_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "display/display_fixture.h"
+
+namespace vellum::display {
+namespace {
+
+// A layer of width x height tile bytes, as the map lumps hold them.
+data::WordBuffer layer(int width, int height, const std::vector<int>& bytes) {
+    data::WordBuffer words(2 + static_cast<std::size_t>(width * height + 1) / 2, 0);
+    words[0] = width;
+    words[1] = height;
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+        words[2 + k / 2] |= bytes[k] << (k % 2 == 0 ? 0 : 8);
+    }
+    for (std::size_t e = 2; e < words.size(); ++e) {
+        if (words[e] >= 0x8000) words[e] -= 0x10000;
+    }
+    return words;
+}
+
+TEST(MapTiles, OneByteATileEvenLow) {
+    auto tiles = layer(3, 2, {1, 2, 3, 4, 5, 250});
+    auto pass = layer(3, 2, {0, 0, 0, 0, 0, 128});
+    MapView view;
+    set_map_view(view, tiles, pass, 0, 0);
+    EXPECT_EQ(view.width, 3);
+    EXPECT_EQ(view.height, 2);
+    EXPECT_EQ(read_map_tile(view, 0, 0), 1);
+    EXPECT_EQ(read_map_tile(view, 1, 0), 2);
+    EXPECT_EQ(read_map_tile(view, 2, 1), 250);
+    EXPECT_EQ(read_pass_tile(view, 2, 1), 128);
+    write_map_tile(view, 1, 1, 0x1FF);  // k = 4, an even one: the low byte of word 4
+    EXPECT_EQ(tiles[4], static_cast<std::int32_t>(0xFAFF - 0x10000));
+    write_pass_tile(view, 0, 0, 9);
+    EXPECT_EQ(pass[2], 9);
+    // Off the map nothing is read or written.
+    const data::WordBuffer before = tiles;
+    for (auto [x, y] : {std::pair{3, 0}, {0, 2}, {-1, 0}, {0, -1}}) {
+        EXPECT_EQ(read_map_tile(view, x, y), 0);
+        write_map_tile(view, x, y, 7);
+    }
+    EXPECT_EQ(tiles, before);
+    // A layer shorter than its size says.
+    data::WordBuffer cut = {100, 100, 0x0201};
+    set_map_view(view, cut, cut, 0, 0);
+    EXPECT_EQ(read_map_tile(view, 1, 0), 2);
+    EXPECT_EQ(read_map_tile(view, 2, 0), 0);
+    write_map_tile(view, 99, 99, 1);
+}
+
+class MapLayerTest : public test::DisplayTest {
+  protected:
+    MapView view;
+    data::WordBuffer tiles, pass;
+
+    void SetUp() override {
+        DisplayTest::SetUp();
+        // Every tile-set pixel different from its neighbours, so a tile cut from the wrong
+        // place or put down shifted shows.
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 320; ++x) put_pixel(video, x, y, (x * 7 + y * 13) % 251 + 1, 3);
+        }
+    }
+    void use(int width, int height, const std::vector<int>& tile_bytes,
+             const std::vector<int>& pass_bytes, int top = 0, int bottom = 0) {
+        tiles = layer(width, height, tile_bytes);
+        pass = pass_bytes.empty() ? layer(width, height, {}) : layer(width, height, pass_bytes);
+        set_map_view(view, tiles, pass, top, bottom);
+    }
+    // True when the screen area at (sx, sy), as far as it lies on the page, shows tile t.
+    bool shows_tile(int sx, int sy, int t, int page = 0) const {
+        for (int j = 0; j < 20; ++j) {
+            for (int i = 0; i < 20; ++i) {
+                const int x = sx + i, y = sy + j;
+                if (x < 0 || y < 0 || x >= 320 || y >= 200) continue;
+                const int from = get_pixel(video, 20 * (t % 16) + i, 20 * (t / 16) + j, 3);
+                if (pixel(x, y, page) != from) return false;
+            }
+        }
+        return true;
+    }
+};
+
+TEST_F(MapLayerTest, LayerZeroCoversTheScreenFromTheScroll) {
+    std::vector<int> bytes(20 * 12);
+    for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<int>(k % 150);
+    use(20, 12, bytes, {});
+    draw_map_layer(video, view, 25, 47, 0, 0);
+    // Scroll (25, 47): tile (1, 2) starts at (-5, -7).
+    EXPECT_TRUE(shows_tile(-5, -7, bytes[2 * 20 + 1]));
+    EXPECT_TRUE(shows_tile(15, 13, bytes[3 * 20 + 2]));
+    EXPECT_TRUE(shows_tile(315, 173, bytes[11 * 20 + 17]));
+    EXPECT_TRUE(shows_tile(315, 193, 0));  // row 12 is off the map: the outside tile
+    EXPECT_EQ(video.clip.y1, 0);
+    EXPECT_EQ(video.clip.y2, 199);
+}
+
+TEST_F(MapLayerTest, ANegativeScrollWrapsTheLastColumnIn) {
+    use(4, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {});
+    set_outside_value(view, -1);
+    draw_map_layer(video, view, -5, 0, 0, 0);
+    EXPECT_TRUE(shows_tile(-15, 0, 4));  // the first 5 pixels: column 3, the last
+    EXPECT_TRUE(shows_tile(5, 0, 1));
+    EXPECT_TRUE(shows_tile(65, 0, 4));  // and again after four columns
+    EXPECT_TRUE(shows_tile(5, 60, 1));  // rows wrap too
+    EXPECT_TRUE(shows_tile(85, 40, 9));
+}
+
+TEST_F(MapLayerTest, OutsideTheMapTheOutsideValueIsTheTile) {
+    use(2, 2, {1, 2, 3, 4}, {});
+    set_outside_value(view, 33);
+    draw_map_layer(video, view, -20, -20, 0, 0);
+    EXPECT_TRUE(shows_tile(0, 0, 33));
+    EXPECT_TRUE(shows_tile(20, 20, 1));
+    EXPECT_TRUE(shows_tile(60, 20, 33));
+    EXPECT_TRUE(shows_tile(20, 60, 33));
+}
+
+TEST_F(MapLayerTest, AnimatedTileBytesTakeTheirRangesOffsets) {
+    const struct {
+        int byte, tile;
+    } cases[] = {{170, 58}, {160, 48}, {207, 95}, {208, 3}, {255, 50}, {159, 159}, {0, 0}};
+    for (const auto& c : cases) {
+        use(1, 1, {c.byte}, {});
+        set_tile_animation(view, 48, 3);
+        draw_map_layer(video, view, 0, 0, 0, 0);
+        EXPECT_TRUE(shows_tile(0, 0, c.tile)) << c.byte;
+    }
+    // An offset that leads out of the tile set draws nothing.
+    clear_page(video, 0);
+    use(1, 1, {200}, {});
+    set_tile_animation(view, 150, 0);
+    set_outside_value(view, 200);
+    draw_map_layer(video, view, 0, 0, 0, 0);
+    EXPECT_EQ(std::count(video.pages[0].begin(), video.pages[0].end(), 0), 64000);
+}
+
+TEST_F(MapLayerTest, LayersOneAndTwoSplitOnTheOverheadBit) {
+    use(2, 1, {5, 6}, {128, 1});
+    set_outside_value(view, 200);  // not drawn: the animated range runs past the set
+    draw_map_layer(video, view, 0, 0, 1, 0);
+    EXPECT_FALSE(shows_tile(0, 0, 5));
+    EXPECT_TRUE(shows_tile(20, 0, 6));
+    clear_page(video, 0);
+    draw_map_layer(video, view, 0, 0, 2, 0);
+    EXPECT_TRUE(shows_tile(0, 0, 5));
+    EXPECT_EQ(pixel(20, 0), 0);
+}
+
+TEST_F(MapLayerTest, OnlyTheViewsRowsAreDrawn) {
+    std::vector<int> bytes(16 * 10, 7);
+    use(16, 10, bytes, {}, 10, 21);  // rows 10 to 178
+    draw_map_layer(video, view, 0, 0, 0, 1);
+    EXPECT_EQ(video.current_page, 1);
+    for (int y : {0, 9, 179, 199}) EXPECT_EQ(pixel(100, y, 1), 0) << y;
+    for (int y : {10, 100, 178}) EXPECT_NE(pixel(100, y, 1), 0) << y;
+    EXPECT_EQ(video.clip.y1, 0);
+    EXPECT_EQ(video.clip.y2, 199);
+}
+
+TEST_F(MapLayerTest, DrawingOntoTheTileSetsOwnPageCutsEachTileWhole) {
+    use(2, 1, {1, 0}, {});
+    std::vector<std::uint8_t> tile1;
+    for (int j = 0; j < 20; ++j) {
+        for (int i = 0; i < 20; ++i)
+            tile1.push_back(static_cast<std::uint8_t>(pixel(20 + i, j, 3)));
+    }
+    draw_map_layer(video, view, 0, 0, 0, 3);
+    // Tile 0's place now holds tile 1, and tile 1's place the original tile 1, not shifted.
+    for (int j = 0; j < 20; ++j) {
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_EQ(pixel(i, j, 3), tile1[static_cast<std::size_t>(j * 20 + i)]);
+        }
+    }
+}
+
+TEST_F(MapLayerTest, EmptyOrBrokenMapsDrawNothingOrTheOutsideTile) {
+    for (auto size : {std::pair{0, 5}, {-3, 2}, {5, 0}}) {
+        clear_page(video, 0);
+        data::WordBuffer words = {size.first, size.second};
+        set_map_view(view, words, words, 0, 0);
+        set_outside_value(view, -1);
+        draw_map_layer(video, view, -7, 3, 0, 0);
+        EXPECT_EQ(std::count(video.pages[0].begin(), video.pages[0].end(), 0), 64000);
+        set_outside_value(view, 2);
+        draw_map_layer(video, view, 1000000, -1000000, 0, 0);
+        EXPECT_TRUE(shows_tile(0, 0, 2));
+    }
+    data::WordBuffer none;
+    set_map_view(view, none, none, 0, 0);
+    draw_map_layer(video, view, 0, 0, 0, 0);
+}
+
+}  // namespace
+}  // namespace vellum::display
