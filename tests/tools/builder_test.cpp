@@ -8,6 +8,9 @@
 #include "data/archive.h"
 #include "data/records.h"
 #include "display/font.h"
+#include "display/palette.h"
+#include "display/pictures.h"
+#include "display/sprites.h"
 #include "support/game_fixture.h"
 #include "support/temp_dir.h"
 
@@ -229,6 +232,50 @@ TEST(Builder, SpriteSetsOfEveryKindPackColumnByColumn) {
     EXPECT_EQ(static_cast<std::uint8_t>(pt4[1600 + 0]), 0x12);
     EXPECT_EQ(static_cast<std::uint8_t>(pt4[1600 + 10]), 0xF0);
     EXPECT_EQ(static_cast<std::uint8_t>(pt4[1600 + 609]), 0x04);
+}
+
+// The same graphics lumps as the player's display code sees them: a picture on a page, a
+// palette in a slot, and a walkabout frame drawn through that palette.
+TEST(Builder, GraphicsReadBackThroughThePlayersDisplay) {
+    GameSource game;
+    game.pictures[0].at(0, 0) = 7;
+    game.pictures[0].at(1, 0) = 9;
+    game.pictures[0].at(319, 199) = 66;
+    game.palettes.push_back(builder::identity_palette());
+    game.palettes[1][2] = 130;
+    game.palettes[1][15] = 250;
+    auto& walk = game.sprite_sets(builder::SpriteKind::walkabout);
+    walk.push_back(builder::SpriteSet(builder::SpriteKind::walkabout));
+    walk[1].set_pixel(5, 3, 4, 2);
+    walk[1].set_pixel(5, 19, 19, 15);
+    Built built(game);
+
+    display::Video video;
+    for (auto& page : video.pages) page.assign(display::kPageBytes, 0);
+    display::load_picture(video, built.lump("mxs"), 0, 0);
+    EXPECT_EQ(display::get_pixel(video, 0, 0, 0), 7);
+    EXPECT_EQ(display::get_pixel(video, 1, 0, 0), 9);
+    EXPECT_EQ(display::get_pixel(video, 319, 199, 0), 66);
+
+    data::WordBuffer table(display::kSpritePaletteTableSize, 0);
+    const auto prefix = built.file(game.short_name).string();
+    display::load_sprite_palette(table, 4, 1, prefix,
+                                 [](std::string_view message) { ADD_FAILURE() << message; });
+    EXPECT_EQ(display::palette_table_byte(table, 16 * 4 + 2), 130);
+    EXPECT_EQ(display::palette_table_byte(table, 16 * 4 + 15), 250);
+
+    const auto& kind = display::kSpriteKinds[4];
+    data::WordBuffer cache(800, 0);
+    data::RecordTarget target;
+    display::set_record_target(video, target, cache, 1600, 2);
+    data::load_record(target, built.lump("pt4"), 1, 20);
+    data::WordBuffer block(2 + 200, 0);
+    display::grab_sprite_frame(video, block, 0, kind, 2, 20, 5);
+    display::clear_page(video, 1);
+    display::draw_sprite(video, block, 0, table, 16 * 4, 100, 50, 1);
+    EXPECT_EQ(display::get_pixel(video, 103, 54, 1), 130);
+    EXPECT_EQ(display::get_pixel(video, 119, 69, 1), 250);
+    EXPECT_EQ(display::get_pixel(video, 100, 50, 1), 0);  // transparent
 }
 
 TEST(Builder, MapLayersNpcsAndDoorLinks) {
