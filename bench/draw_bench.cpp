@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "ratio_reporter.h"
 #include "data/records.h"
 #include "display/map_layer.h"
 #include "display/pages.h"
@@ -137,26 +138,6 @@ void BM_CopyWindowBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyWindowBytes)->Apply(best_of_repetitions);
 
-// Keeps each benchmark's best time per iteration so the ratio can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "best") {
-                // An aggregate's time is already per iteration.
-                seconds_[run.run_name.function_name] = run.real_accumulated_time;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double seconds(const std::string& name) const {
-        auto it = seconds_.find(name);
-        return it == seconds_.end() ? 0.0 : it->second;
-    }
-
-  private:
-    std::map<std::string, double> seconds_;
-};
 
 }  // namespace
 
@@ -164,24 +145,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     fixture();
-    RatioReporter reporter;
+    vellum::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    const struct {
-        const char* work;
-        const char* floor;
-        double target;
-    } pairs[] = {{"BM_DrawMapLayer", "BM_CopyPage", 3.0},
-                 {"BM_DrawMapLayerAligned", "BM_CopyPage", 3.0},
-                 {"BM_PresentPage", "BM_CopyWindowBytes", 2.0}};
-    for (const auto& p : pairs) {
-        const double work = reporter.seconds(p.work);
-        const double floor = reporter.seconds(p.floor);
-        if (work > 0 && floor > 0) {
-            std::printf("%s / %s = %.2f (target within %.0fx)\n", p.work, p.floor, work / floor,
-                        p.target);
-        }
-    }
+    vellum::bench::print_ratios(reporter, {{"BM_DrawMapLayer", "BM_CopyPage", 3.0},
+                                           {"BM_DrawMapLayerAligned", "BM_CopyPage", 3.0},
+                                           {"BM_PresentPage", "BM_CopyWindowBytes", 2.0}});
     benchmark::Shutdown();
     return 0;
 }

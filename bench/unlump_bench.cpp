@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ratio_reporter.h"
 #include "data/archive.h"
 #include "data/workdir.h"
 #include "support/fixtures.h"
@@ -99,26 +100,6 @@ void BM_CopyArchiveFresh(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyArchiveFresh)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
-// Keeps each benchmark's mean time per iteration so the ratio can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                seconds_[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double seconds(const std::string& name) const {
-        auto it = seconds_.find(name);
-        return it == seconds_.end() ? 0.0 : it->second;
-    }
-
-  private:
-    std::map<std::string, double> seconds_;
-};
 
 }  // namespace
 
@@ -126,19 +107,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     fixture();  // build the archive before anything is timed
-    RatioReporter reporter;
+    vellum::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("archive: %.1f MB in %d lumps\n",
                 static_cast<double>(fs::file_size(fixture().archive)) / 1e6, kLumpCount);
-    const std::pair<const char*, const char*> pairs[] = {{"BM_Unlump", "BM_CopyArchive"},
-                                                         {"BM_UnlumpFresh", "BM_CopyArchiveFresh"}};
-    for (const auto& [unpack, copy] : pairs) {
-        const double unpack_seconds = reporter.seconds(unpack);
-        const double copy_seconds = reporter.seconds(copy);
-        if (unpack_seconds > 0 && copy_seconds > 0) {
-            std::printf("%s / %s = %.2f\n", unpack, copy, unpack_seconds / copy_seconds);
-        }
-    }
+    vellum::bench::print_ratios(reporter, {{"BM_Unlump", "BM_CopyArchive"},
+                                           {"BM_UnlumpFresh", "BM_CopyArchiveFresh"}});
     benchmark::Shutdown();
     return 0;
 }

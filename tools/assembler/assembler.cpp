@@ -9,6 +9,7 @@
 #include "assembler/syntax.h"
 #include "builder/archive_writer.h"
 #include "builder/build_error.h"
+#include "builder/record.h"
 
 namespace vellum::assembler {
 
@@ -92,13 +93,7 @@ class Encoder {
         words[1] = locals;
         if (words.size() > 2) words[2] = args_;
         words.insert(words.end(), code_.begin(), code_.end());
-        std::string out;
-        out.reserve(words.size() * 2);
-        for (auto w : words) {
-            out += static_cast<char>(w & 0xFF);
-            out += static_cast<char>((w >> 8) & 0xFF);
-        }
-        return out;
+        return builder::encode_words(words);
     }
 
   private:
