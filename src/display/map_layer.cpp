@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vellum::display {
 namespace {
@@ -125,6 +130,117 @@ void draw_band(std::uint8_t* page, int top, int rows, int x0,
     }
 }
 
+#if defined(__SSE2__)
+inline __m128i load16(const std::uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Bytes 16 k to 16 k + 15 of a screen row whose columns all draw, the first at x0. A tile row
+// is 20 bytes, so two columns meet in most of these; each one's bytes are shifted into place
+// and the two joined, and every load lies within its own tile's row, so none reaches past the
+// tile set's page.
+template <int kX0, int kK>
+[[gnu::always_inline]] inline void stitch(std::uint8_t* line, std::ptrdiff_t down,
+                                          const std::uint8_t* const* from) {
+    constexpr int kLeft = 16 * kK;
+    constexpr int kColumn = (kLeft - kX0) / kTileSize;
+    constexpr int kOffset = kLeft - (kX0 + kColumn * kTileSize);  // into that column's tile
+    constexpr int kFromFirst = kTileSize - kOffset;               // bytes of the first column here
+    __m128i bytes;
+    if constexpr (kFromFirst >= 16) {
+        bytes = load16(from[kColumn] + down + kOffset);
+    } else {
+        bytes = _mm_or_si128(_mm_srli_si128(load16(from[kColumn] + down + 4), 16 - kFromFirst),
+                             _mm_slli_si128(load16(from[kColumn + 1] + down), kFromFirst));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + kLeft), bytes);
+}
+
+// A band in which every column draws, its rows written as twenty whole 16-byte stores rather
+// than two to a tile and more at the page's edges; on a page allocated 16-byte aligned none of
+// them crosses a cache line. The shifts must be constants, so there is one of these for each
+// of the twenty places of the first column.
+template <int kX0, int... kK>
+void draw_stitched(std::uint8_t* page, int top, int rows, const std::uint8_t* const* from,
+                   std::integer_sequence<int, kK...>) {
+    for (int j = 0; j < rows; ++j) {
+        std::uint8_t* line = page + (top + j) * kPageWidth;
+        const std::ptrdiff_t down = static_cast<std::ptrdiff_t>(j) * kPageWidth;
+        (stitch<kX0, kK>(line, down, from), ...);
+    }
+}
+
+using DrawStitched = void (*)(std::uint8_t*, int, int, const std::uint8_t* const*);
+
+template <int kX0>
+void draw_stitched_at(std::uint8_t* page, int top, int rows, const std::uint8_t* const* from) {
+    static_assert(kPageWidth % 16 == 0);
+    draw_stitched<kX0>(page, top, rows, from, std::make_integer_sequence<int, kPageWidth / 16>{});
+}
+
+// By -x0.
+template <int... kShift>
+constexpr std::array<DrawStitched, kTileSize> stitched_bands(
+    std::integer_sequence<int, kShift...>) {
+    return {&draw_stitched_at<-kShift>...};
+}
+
+constexpr std::array<DrawStitched, kTileSize> kStitchedBands =
+    stitched_bands(std::make_integer_sequence<int, kTileSize>{});
+#endif
+
+// A band, by whether all its columns draw and where the first one starts.
+void draw_any_band(std::uint8_t* page, int top, int rows, int x0,
+                   const std::array<const std::uint8_t*, kMaxColumns>& from) {
+#if defined(__SSE2__)
+    const int columns = x0 == 0 ? kPageWidth / kTileSize : kMaxColumns;
+    if (x0 > -kTileSize && x0 <= 0 &&
+        std::all_of(from.begin(), from.begin() + columns,
+                    [](const std::uint8_t* t) { return t; })) {
+        kStitchedBands[static_cast<std::size_t>(-x0)](page, top, rows, from.data());
+        return;
+    }
+#endif
+    if (x0 == 0) {
+        draw_band<16>(page, top, rows, x0, from);
+    } else {
+        draw_band<15>(page, top, rows, x0, from);
+    }
+}
+
+// Whether bytes 0 to end - 1 of a layer's tiles are in its words.
+bool covers(data::ConstWordSpan layer, std::int64_t end) {
+    return end <= 0 || 2 + (end - 1) / 2 < static_cast<std::int64_t>(layer.size());
+}
+
+// The tiles of a band's columns when all of them are bytes first to first + columns - 1 of the
+// layers (a band within the map, the usual case): then they are read as a run, the layers'
+// bounds checked once for all of them.
+bool cut_run(const MapView& view, int layer, std::int64_t first, int columns,
+             const std::uint8_t* rows_from, std::array<const std::uint8_t*, kMaxColumns>& from) {
+    if (first < 0 || !covers(view.tiles, first + columns) ||
+        (layer != 0 && !covers(view.pass, first + columns))) {
+        return false;
+    }
+    for (int i = 0; i < columns; ++i) {
+        const std::int64_t k = first + i;
+        const auto e = static_cast<std::size_t>(2 + k / 2);
+        const unsigned shift = k % 2 == 0 ? 0 : 8;
+        bool drawn = true;
+        if (layer != 0) {
+            const bool overhead =
+                (static_cast<std::uint32_t>(view.pass[e]) >> shift) & kOverheadBit;
+            drawn = overhead == (layer == 2);
+        }
+        const int cut =
+            drawn ? tile_cut(view, (static_cast<std::uint32_t>(view.tiles[e]) >> shift) & 0xFF)
+                  : -1;
+        // One store to each, lest the compiler clear the whole array first, which costs more.
+        from[static_cast<std::size_t>(i)] = cut >= 0 ? rows_from + cut : nullptr;
+    }
+    return true;
+}
+
 // One tile through the scratch image, for drawing onto the tile set's own page.
 void draw_through_scratch(std::uint8_t* page, const std::uint8_t* scratch, int sx, int sy, int top,
                           int rows) {
@@ -217,6 +333,12 @@ void draw_map_layer(Video& video, const MapView& view, int scroll_x, int scroll_
         const int columns = (kPageWidth - start_x + kTileSize - 1) / kTileSize;
         // Columns are stepped rather than divided: the same wrap, one tile at a time.
         std::int64_t c = wraps ? wrap(first_column, width) : first_column;
+        if (!via_scratch && row_on_map && c >= 0 && c + columns <= width &&
+            cut_run(view, layer, r * width + c, columns,
+                    tile_set.data() + skipped_rows * kPageWidth, from)) {
+            draw_any_band(target.data(), top, rows, start_x, from);
+            continue;
+        }
         for (int i = 0; i < columns; ++i) {
             const int sx = start_x + i * kTileSize;
             const std::int64_t column = c;
@@ -254,11 +376,7 @@ void draw_map_layer(Video& video, const MapView& view, int scroll_x, int scroll_
             draw_through_scratch(target.data(), scratch.data(), sx, sy, top, rows);
         }
         if (via_scratch) continue;
-        if (start_x == 0) {
-            draw_band<16>(target.data(), top, rows, start_x, from);
-        } else {
-            draw_band<15>(target.data(), top, rows, start_x, from);
-        }
+        draw_any_band(target.data(), top, rows, start_x, from);
     }
     set_clip(video, 0, 0, kPageWidth - 1, kPageHeight - 1);
 }

@@ -100,6 +100,46 @@ TEST_F(MapLayerTest, LayerZeroCoversTheScreenFromTheScroll) {
     EXPECT_EQ(video.clip.y2, 199);
 }
 
+// The screen, pixel by pixel, against the rule read the slow way: screen pixel (x, y) shows
+// pixel (scroll x + x, scroll y + y) of the wrapped map. Every one of the 20 horizontal
+// phases is drawn by code of its own, so each is checked.
+TEST_F(MapLayerTest, EveryScrollPhaseMatchesThePixelRule) {
+    const int width = 17, height = 13;
+    std::vector<int> bytes(width * height);
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+        bytes[k] = k % 11 == 3 ? 160 + static_cast<int>(k % 5) : static_cast<int>(k * 37 % 160);
+    }
+    use(width, height, bytes, {}, 3, 5);
+    set_outside_value(view, -1);
+    set_tile_animation(view, 7, 0);
+    auto wrap = [](int v, int n) { return ((v % n) + n) % n; };
+    for (int scroll_y : {0, 7, -13}) {
+        for (int phase = 0; phase < 20; ++phase) {
+            const int scroll_x = 20 * 3 + phase - (scroll_y < 0 ? 100 : 0);
+            clear_page(video, 0);
+            draw_map_layer(video, view, scroll_x, scroll_y, 0, 0);
+            int wrong = 0;
+            for (int y = 0; y < 200; ++y) {
+                for (int x = 0; x < 320; ++x) {
+                    int expected = 0;
+                    if (y >= 3 && y <= 194) {
+                        const int mx = wrap(scroll_x + x, 20 * width);
+                        const int my = wrap(scroll_y + y, 20 * height);
+                        int t = bytes[static_cast<std::size_t>(my / 20 * width + mx / 20)];
+                        if (t >= 160) t = 7 + t - 160;
+                        expected = get_pixel(video, 20 * (t % 16) + mx % 20,
+                                             20 * (t / 16) + my % 20, 3);
+                    }
+                    if (pixel(x, y) != expected && wrong++ == 0) {
+                        ADD_FAILURE() << "scroll (" << scroll_x << ", " << scroll_y
+                                      << "): pixel (" << x << ", " << y << ")";
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(MapLayerTest, ANegativeScrollWrapsTheLastColumnIn) {
     use(4, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {});
     set_outside_value(view, -1);
