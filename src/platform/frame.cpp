@@ -15,18 +15,19 @@ ArgbPalette argb_palette(const Palette6& palette) {
 }
 
 void render_frame(PageView page, const ArgbPalette& colours, std::uint8_t* frame, int pitch) {
-    constexpr std::size_t kRowBytes = kWindowWidth * sizeof(std::uint32_t);
     for (int y = 0; y < kPageHeight; ++y) {
         const std::uint8_t* src = page.data() + y * kPageWidth;
         std::uint8_t* even = frame + static_cast<std::ptrdiff_t>(2 * y) * pitch;
-        for (int x = 0; x < kPageWidth; ++x) {
-            // Both halves of the block's top row in one store; memcpy keeps it free of
-            // alignment and aliasing assumptions.
-            const std::uint64_t c = colours[src[x]];
-            const std::uint64_t pair = c | (c << 32);
-            std::memcpy(even + 8 * x, &pair, sizeof pair);
+        std::uint8_t* odd = even + pitch;
+        for (int x = 0; x < kPageWidth; x += 2) {
+            // Two page pixels make one 16-byte run of the window row, the same in both rows
+            // of the block: writing the second row directly is cheaper than copying the first
+            // back out of memory. memcpy keeps it free of alignment and aliasing assumptions.
+            const std::uint32_t run[4] = {colours[src[x]], colours[src[x]], colours[src[x + 1]],
+                                          colours[src[x + 1]]};
+            std::memcpy(even + 8 * x, run, sizeof run);
+            std::memcpy(odd + 8 * x, run, sizeof run);
         }
-        std::memcpy(even + pitch, even, kRowBytes);
     }
 }
 
