@@ -483,6 +483,29 @@ TEST(BuildTool, BuildsTheTreeIntoAnArchiveThePlayerUnpacks) {
     EXPECT_EQ(gen[39], 5);
 }
 
+TEST(BuildTool, FontPngBecomesTheFontLump) {
+    test::TempDir dir;
+    write_tree(dir / "src");
+    // Character c's column 0 draws the bits of c and column 1 those of 255 - c, so each cell
+    // lands in word 4c as c | (255 - c) << 8; the other columns are black, background.
+    test::write_png(dir / "src/font.png", 128, 128, [](int x, int y) {
+        const int c = (y / 8) * 16 + x / 8;
+        const int column = x % 8, row = y % 8;
+        const int bits = column == 0 ? c : column == 1 ? 255 - c : 0;
+        return (bits >> row & 1) ? test::Rgba{255, 255, 255, 255} : test::Rgba{0, 0, 0, 255};
+    });
+    const fs::path rpg = dir / "quest.rpg";
+    const auto result = build({(dir / "src").string(), rpg.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    test::unpack_game(rpg, dir / "work");
+    data::WordBuffer font(1024, 12345);
+    data::load_block_file(dir / "work/quest.fnt", font, "missing");
+    for (int c = 0; c < 256; ++c) {
+        EXPECT_EQ(font[4 * c], static_cast<std::int16_t>(c | (255 - c) << 8)) << c;
+        for (int i = 1; i < 4; ++i) EXPECT_EQ(font[4 * c + i], 0) << c << " " << i;
+    }
+}
+
 TEST(BuildTool, ReportsErrorsAndWritesNothing) {
     test::TempDir dir;
     write_tree(dir / "src");

@@ -1,10 +1,11 @@
-// PNG images into master palettes, page pictures and packed 4-bit sprites.
+// PNG images into master palettes, page pictures, packed 4-bit sprites and the font.
 
 #include "builder/png_image.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -132,6 +133,31 @@ TEST(PngImage, SpriteFramesPackColumnByColumnHighNibbleFirst) {
     EXPECT_EQ(fixed_sprite.palette, fixed);
 }
 
+TEST(PngImage, FontCellsBecomeColumnBytesOfFourWordsACharacter) {
+    test::TempDir dir;
+    Canvas sheet(128, 128, Pixel{255, 255, 255, 0});    // white but clear: background
+    const int a = 8, a_top = 32;                        // character 65's cell
+    sheet.at(a + 0, a_top + 0) = {255, 255, 255, 255};  // column 0, row 0
+    sheet.at(a + 1, a_top + 7) = {200, 10, 10, 128};    // column 1, row 7: alpha 128 is opaque
+    sheet.at(a + 2, a_top + 2) = {0, 0, 0, 255};        // opaque black is background
+    sheet.at(a + 4, a_top + 4) = {255, 255, 255, 127};  // alpha 127 is background
+    sheet.at(a + 5, a_top + 1) = {0, 0, 1, 255};        // any colour but black is foreground
+    sheet.at(a + 6, a_top + 3) = {0, 255, 0, 255};
+    sheet.at(a + 7, a_top + 5) = {0, 255, 0, 255};
+    sheet.at(0, 8) = {9, 9, 9, 255};      // character 16, column 0, row 0
+    sheet.at(127, 127) = {9, 9, 9, 255};  // character 255, column 7, row 7
+    write_png(dir / "font.png", sheet);
+
+    const auto words = builder::read_font_png(dir / "font.png");
+    std::array<std::int32_t, 1024> expected{};
+    expected[4 * 65 + 0] = static_cast<std::int16_t>(0x8001);  // sign-extended like a file word
+    expected[4 * 65 + 2] = 0x0200;
+    expected[4 * 65 + 3] = 0x2008;
+    expected[4 * 16] = 0x0001;
+    expected[1023] = -32768;
+    for (int w = 0; w < 1024; ++w) EXPECT_EQ(words[w], expected[w]) << "word " << w;
+}
+
 struct ErrorCase {
     const char* name;
     std::function<void(const fs::path&)> make;
@@ -167,6 +193,10 @@ TEST(PngImage, ImagesThatDoNotFitTheirFormatAreRejectedClearly) {
          [](const fs::path& f) { write_png(f, Canvas(16, 15)); },
          [](const fs::path& f) { builder::read_master_palette_png(f); },
          {"bad.png", "is 16 x 15", "16 x 16"}},
+        {"font size",
+         [](const fs::path& f) { write_png(f, Canvas(128, 120)); },
+         [](const fs::path& f) { builder::read_font_png(f); },
+         {"bad.png", "is 128 x 120", "128 x 128"}},
         {"picture width",
          [](const fs::path& f) { write_png(f, Canvas(319, 200)); },
          [&](const fs::path& f) { builder::read_picture_png(f, master); },

@@ -280,4 +280,35 @@ SpriteImage read_sprite_png(const std::filesystem::path& file, const MasterColou
     return out;
 }
 
+std::array<std::int32_t, 1024> read_font_png(const std::filesystem::path& file) {
+    const Decoded image = decode_png(file, [&](int width, int height) {
+        if (width != 128 || height != 128) {
+            throw error_at(name_of(file), 0,
+                           "is " + size_text(width, height) +
+                               "; a font is 128 x 128 (16 x 16 characters of 8 x 8, character c "
+                               "at x = 8 (c % 16), y = 8 (c / 16))");
+        }
+    });
+    std::array<std::int32_t, 1024> words{};
+    for (int c = 0; c < 256; ++c) {
+        const int left = 8 * (c % 16);
+        const int top = 8 * (c / 16);
+        for (int i = 0; i < 4; ++i) {
+            unsigned word = 0;
+            for (int half = 0; half < 2; ++half) {
+                unsigned column = 0;
+                for (int r = 0; r < 8; ++r) {
+                    const Rgba p = image.at(left + 2 * i + half, top + r);
+                    const bool foreground = p.a >= 128 && (p.r | p.g | p.b) != 0;
+                    if (foreground) column |= 1u << r;
+                }
+                word |= column << (8 * half);
+            }
+            words[static_cast<std::size_t>(4 * c + i)] =
+                static_cast<std::int16_t>(static_cast<std::uint16_t>(word));
+        }
+    }
+    return words;
+}
+
 }  // namespace vellum::builder

@@ -37,4 +37,13 @@ SpriteImage read_sprite_png(const std::filesystem::path& file, const MasterColou
                             int frame_width, int frame_height, int frames,
                             const SpritePalette* fixed_palette);
 
+// A 128 x 128 font sheet of 16 x 16 cells of 8 x 8: character c is the cell at
+// (8 (c % 16), 8 (c / 16)). A pixel is foreground when opaque (alpha 128 or more) and not black;
+// transparent and black pixels are background, whatever the rest of the image's colours. Not
+// matched against the master palette: the game draws text in colours of its own choosing.
+// Returns the ".fnt" words: column 2i of character c is the low byte of word 4c + i, column
+// 2i + 1 its high byte, bit r of a column the pixel in row r; words sign-extended as if read
+// from a file.
+std::array<std::int32_t, 1024> read_font_png(const std::filesystem::path& file);
+
 }  // namespace vellum::builder

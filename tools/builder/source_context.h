@@ -89,6 +89,7 @@ struct Context {
 
 // The parts of the reader, in the order read_source_tree runs them.
 void read_master_palette(Context& ctx);
+void read_font(Context& ctx);
 void read_tags(Context& ctx);
 void read_songs(Context& ctx);
 void read_pictures_and_tilesets(Context& ctx);

@@ -100,6 +100,10 @@ void read_master_palette(Context& ctx) {
     }
 }
 
+void read_font(Context& ctx) {
+    if (fs::exists(ctx.dir / "font.png")) ctx.game.font = read_font_png(ctx.dir / "font.png");
+}
+
 void read_tags(Context& ctx) {
     const auto file = ctx.optional_text_file("tags.txt");
     if (!file) return;
@@ -312,6 +316,7 @@ GameSource read_source_tree(const fs::path& dir) {
     if (!game_file)
         throw error_at(ctx.shown("game.txt"), 0, "missing: a game's source starts with game.txt");
     source::read_master_palette(ctx);
+    source::read_font(ctx);
     source::read_tags(ctx);
     source::read_songs(ctx);
     source::read_pictures_and_tilesets(ctx);
