@@ -7,7 +7,9 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     clang libclang-rt-14-dev          # sanitizers and libFuzzer
     libgtest-dev libbenchmark-dev     # tests and benchmarks
-    libsdl2-dev                       # window, keyboard, mouse, clock
+    libsdl2-dev                       # window, keyboard, mouse, joysticks, clock
+    libsdl2-mixer-dev libfluidsynth3  # music; MIDI goes through FluidSynth
+    timgm6mb-soundfont                # the General MIDI soundfont FluidSynth plays with
     libpng-dev                        # the game builder reads PNG images
 )
 
@@ -24,4 +26,4 @@ fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUM_WERROR=ON
 cmake --build build
-echo "Built: build/vellum and build/vellum-lump"
+echo "Built: build/vellum, the tools and build/demo/demo.rpg"

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 
@@ -35,6 +36,15 @@ struct MouseReading {
     int x = 0;               // window pixels
     int y = 0;
     int buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+};
+
+// A joystick or gamepad as the game reads it: the stick in 0 (up or left) to 800 (down or
+// right) with the centre near 400, and the first two buttons.
+inline constexpr int kJoystickRange = 800;
+struct JoystickReading {
+    int x = kJoystickRange / 2;
+    int y = kJoystickRange / 2;
+    bool button[2] = {false, false};
 };
 
 struct CalendarTime {
@@ -71,6 +81,36 @@ class Platform {
     virtual double now_seconds() = 0;
     virtual void sleep_ms(int ms) = 0;
     virtual CalendarTime calendar_time() = 0;
+
+    // Joysticks 0 and 1. probe opens the n-th device plugged in and says whether it is there;
+    // read fills the reading and returns false when the device is gone (the reading is then
+    // left as it was). A platform without joysticks keeps these defaults.
+    virtual bool probe_joystick(int /*n*/) { return false; }
+    virtual bool read_joystick(int /*n*/, JoystickReading& /*reading*/) { return false; }
+
+    // Music: one song object at a time through the platform's mixer (22050 Hz, signed 16-bit
+    // little-endian, stereo, 4096-sample chunks). open_audio returns false when there is no
+    // audio; note receives a line for the debug log, on failure the reason and on success
+    // anything that will keep songs silent (no MIDI synthesiser, say). A platform without
+    // sound keeps these defaults.
+    virtual bool open_audio(std::string& note) {
+        note = "no audio device";
+        return false;
+    }
+    virtual void close_audio() {}
+    // Frees the current song and loads the file in its place; false (with the mixer's reason)
+    // when it cannot be loaded, leaving no song.
+    virtual bool load_music(const std::filesystem::path& /*file*/, std::string& error) {
+        error = "no audio";
+        return false;
+    }
+    virtual void free_music() {}
+    virtual void play_music_looping() {}
+    virtual void pause_music() {}
+    virtual void resume_music() {}
+    // The mixer's music volume, 0 to 128.
+    virtual void set_music_volume(int /*volume*/) {}
+    virtual int music_volume() { return 0; }
 };
 
 }  // namespace vellum::platform
