@@ -6,6 +6,10 @@
 #include "data/numbers.h"
 #include "data/records.h"
 #include "display/display.h"
+#include <filesystem>
+
+#include "input/controls.h"
+#include "input/joystick.h"
 #include "input/keys.h"
 #include "input/tick.h"
 #include "platform/platform.h"
@@ -27,7 +31,12 @@ struct Game {
 
     display::Display display;
 
+    // ExeDirectory: where "joyset.ini" and the player's settings live.
+    std::filesystem::path exe_directory;
+
     input::Keyboard keyboard;
+    input::Controls controls{};
+    input::Joysticks joysticks;
     input::TickClock tick_clock;
     int tick_ms = kStartTickMs;
 };
