@@ -2,7 +2,12 @@
 // One game run's state: every subsystem's tables, created zero-filled when the outer loop
 // starts and made afresh when a game ends. A test makes its own.
 
+#include <array>
+#include <string>
+
+#include "app/settings.h"
 #include "data/bits.h"
+#include "data/general_data.h"
 #include "data/numbers.h"
 #include "data/records.h"
 #include "display/display.h"
@@ -11,6 +16,7 @@
 #include "input/controls.h"
 #include "input/joystick.h"
 #include "input/keys.h"
+#include "input/mouse.h"
 #include "input/tick.h"
 #include "platform/platform.h"
 
@@ -33,10 +39,26 @@ struct Game {
 
     // ExeDirectory: where "joyset.ini" and the player's settings live.
     std::filesystem::path exe_directory;
+    Settings settings;
+
+    // The game being played: its archive, where it is unpacked, and GamePrefix (the working
+    // directory and the lump names' common stem).
+    std::filesystem::path game_file;
+    std::filesystem::path working_directory;
+    std::string game_prefix;
+    bool game_given_directly = true;
+
+    data::WordBuffer general_data = data::WordBuffer(data::kGeneralDataSize, 0);
+    // Word 0 of each of the 100 formation sets: how often a set's battles come.
+    std::array<int, 100> formation_set_frequencies{};
+    int current_map = 0;
+    // The volume the music comes back to after the silences around screen changes.
+    int saved_music_volume = 8;
 
     input::Keyboard keyboard;
     input::Controls controls{};
     input::Joysticks joysticks;
+    input::Mouse mouse;
     input::TickClock tick_clock;
     int tick_ms = kStartTickMs;
 };

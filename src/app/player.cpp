@@ -127,7 +127,8 @@ std::string unpack_game(const std::filesystem::path& game_file,
     return prefix;
 }
 
-int run_player(const std::vector<std::string>& args, const WindowPlatformFactory& make_window) {
+int run_player(const std::vector<std::string>& args, const WindowPlatformFactory& make_window,
+               const std::string& /*program_name*/) {
     const CommandLine cl = parse_command_line(args);
     for (const auto& warning : cl.warnings) std::cerr << "vellum: " << warning << "\n";
     if (!cl.error.empty()) return usage_error(cl.error);

@@ -24,7 +24,9 @@ using WindowPlatformFactory =
 std::string unpack_game(const std::filesystem::path& game_file,
                         const std::filesystem::path& working_directory);
 
-// Runs the player and returns the process's exit status. args excludes the program's name.
-int run_player(const std::vector<std::string>& args, const WindowPlatformFactory& make_window);
+// Runs the player and returns the process's exit status. args excludes the program's name,
+// which comes apart for the crash report.
+int run_player(const std::vector<std::string>& args, const WindowPlatformFactory& make_window,
+               const std::string& program_name = "vellum");
 
 }  // namespace vellum::app

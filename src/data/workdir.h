@@ -50,6 +50,8 @@ class WorkingDirectory {
 
     const std::filesystem::path& path() const { return path_; }
     bool holds_lock() const { return lock_fd_ >= 0; }
+    // The lock's open file, -1 without the lock: a crash lets go of it by closing it.
+    int lock_descriptor() const { return lock_fd_; }
 
   private:
     std::filesystem::path path_;

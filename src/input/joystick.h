@@ -3,6 +3,8 @@
 
 #include <array>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "data/records.h"
 #include "input/controls.h"
@@ -26,9 +28,47 @@ inline constexpr int kJoyRightThreshold = 12;
 inline constexpr int kJoyUseButton = 13;   // 2 or 3: which of the button elements
 inline constexpr int kJoyMenuButton = 14;  // 2 or 3
 
+inline constexpr const char* kJoysetName = "joyset.ini";
+inline constexpr int kJoysetMaxLines = 100;
+
+// Where a joystick button is in its press cycle (see map_joystick_controls).
+enum class ButtonPhase { kIdle, kHeld, kPressed, kAfter };
+
 struct Joysticks {
     data::WordBuffer state = data::WordBuffer(kJoystickStateSize, 0);
     std::array<bool, 2> present{};
+    // The use button's cycle, then the menu button's.
+    std::array<ButtonPhase, 2> button_phase{};
 };
+
+// Thresholds 150, 650, 150, 650; button element 2 is use, 3 is menu.
+void reset_joystick_settings(Joysticks& joysticks);
+
+// Asks the platform whether joystick n (0 or 1) is there and records it.
+bool probe_joystick(Joysticks& joysticks, platform::Platform& platform, int n);
+void probe_joysticks(Joysticks& joysticks, platform::Platform& platform);
+
+// Fills elements 0 to 3 from joystick n (buttons 0 while pressed, 1 while up). A device that is
+// gone is marked absent and the state is left as it was.
+bool read_joystick(Joysticks& joysticks, platform::Platform& platform, int n);
+
+// The joystick's share of read_controls: directions, use, menu and run from the first present
+// joystick, on top of what the keys gave. Nothing happens without a joystick.
+void map_joystick_controls(Joysticks& joysticks, Controls& controls, platform::Platform& platform);
+
+// "joyset.ini": the first 100 lines, "#" comments, KEY=value. Unknown keys and values that are
+// not whole numbers (thresholds: 16-bit ones) are skipped.
+void parse_joyset(Joysticks& joysticks, std::string_view text);
+std::string joyset_text(const Joysticks& joysticks);
+
+// Reads "joyset.ini" beside the executable and waits one tick; without the file the player is
+// asked to calibrate instead.
+void load_joystick_settings(app::Game& game);
+// Best effort: false (and a debug-log line) when the file could not be written.
+bool save_joystick_settings(app::Game& game);
+
+// The interactive "Calibrate Joystick" screen; Esc leaves it at once. Writes "joyset.ini" when
+// the player gets through all six prompts.
+void calibrate_joystick(app::Game& game);
 
 }  // namespace vellum::input

@@ -28,6 +28,19 @@ void poll_keys(Keyboard& keyboard, platform::Platform& platform) {
     apply_key_poll(keyboard, down);
 }
 
+int wait_for_any_key(platform::Platform& platform) {
+    platform.take_typed_text();
+    for (;;) {
+        platform::KeySnapshot down{};
+        platform.poll_keys(down);
+        if (platform.close_requested()) throw app::ExitRequest{0, false};
+        for (int code = 0; code < platform::kKeyCount; ++code) {
+            if (down[code]) return code;
+        }
+        platform.sleep_ms(50);
+    }
+}
+
 void count_down_repeats(Keyboard& keyboard) {
     for (int& counter : keyboard.repeat_counter) {
         if (counter > 0) --counter;

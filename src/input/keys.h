@@ -25,6 +25,14 @@ void poll_keys(Keyboard& keyboard, platform::Platform& platform);
 // The poll itself, without the close check, for the state machine alone.
 void apply_key_poll(Keyboard& keyboard, const platform::KeySnapshot& down);
 
+// Checks the keys every 50 ms until one is down and returns the first such scan code; typed
+// characters waiting from before are dropped. Leaves KeyState alone.
+int wait_for_any_key(platform::Platform& platform);
+
+inline int key_value(const Keyboard& keyboard, int code) {
+    return code >= 0 && code < 256 ? keyboard.key_state[static_cast<unsigned>(code)] : 0;
+}
+
 // Every positive repeat counter counts down once per tick.
 void count_down_repeats(Keyboard& keyboard);
 

@@ -5,7 +5,10 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return vellum::app::run_player(args, [](std::int64_t run_for_ms) {
-        return std::make_unique<vellum::platform::SdlPlatform>(run_for_ms);
-    });
+    return vellum::app::run_player(
+        args,
+        [](std::int64_t run_for_ms) {
+            return std::make_unique<vellum::platform::SdlPlatform>(run_for_ms);
+        },
+        argc > 0 && argv[0] ? argv[0] : "vellum");
 }

@@ -1,0 +1,43 @@
+#pragma once
+// The game-wide words of the ".gen" lump: settings read everywhere by word number, and a few
+// words of live state that the save file carries.
+
+#include "data/bits.h"
+#include "data/records.h"
+
+namespace vellum::data {
+
+inline constexpr std::size_t kGeneralDataSize = 105;  // words 0 to 104
+inline constexpr int kSupportedFormatVersion = 5;
+
+enum GeneralWord : int {
+    kGenHighestMap = 0,
+    kGenTitlePicture = 1,  // record in ".mxs"
+    kGenTitleSong = 2,     // song + 1, 0 none
+    kGenVictorySong = 3,
+    kGenHighestHero = 35,
+    kGenHighestTextBox = 39,
+    kGenNewGameScript = 41,
+    kGenDeathScript = 42,
+    kGenSuspendBits = 44,
+    kGenCalibrationLock = 60,
+    kGenFormatVersion = 95,
+    kGenStartingGold = 96,
+    kGenBackdropCount = 100,
+    kGenOptionBits = 101,
+    kGenStartX = 102,
+    kGenStartY = 103,
+    kGenStartMap = 104,
+};
+
+// Bits of word 101.
+enum GeneralOption : int {
+    kOptionSkipTitle = 11,
+    kOptionSkipLoadMenu = 12,
+};
+
+inline bool general_option(ConstWordSpan general, int bit) {
+    return read_bit(general, kGenOptionBits, bit) != 0;
+}
+
+}  // namespace vellum::data
