@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/settings.h"
+#include "audio/music.h"
 #include "data/bits.h"
 #include "data/general_data.h"
 #include "data/numbers.h"
@@ -36,6 +37,7 @@ struct Game {
     data::TagSet tags{};
 
     display::Display display;
+    audio::Music music;
 
     // ExeDirectory: where "joyset.ini" and the player's settings live.
     std::filesystem::path exe_directory;

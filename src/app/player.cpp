@@ -2,16 +2,25 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <exception>
+#include <new>
+#include <system_error>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string_view>
 
 #include "app/command_line.h"
+#include "app/crash_handler.h"
 #include "app/exit_request.h"
 #include "app/game.h"
 #include "app/game_choice.h"
+#include "app/notices.h"
+#include "app/title.h"
+#include "audio/music.h"
+#include "data/general_data.h"
+#include "input/joystick.h"
 #include "data/archive.h"
 #include "data/workdir.h"
 #include "display/font.h"
@@ -21,6 +30,13 @@ namespace vellum::app {
 namespace {
 
 constexpr std::int64_t kHeadlessRunForMs = 3600000;
+
+// The number behind a runtime error, for the crash report's last line.
+int crash_error_code(const std::exception& e) {
+    if (const auto* system = dynamic_cast<const std::system_error*>(&e)) return system->code().value();
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return ENOMEM;
+    return 1;
+}
 
 int usage_error(const std::string& message) {
     std::cerr << "vellum: " << message
@@ -81,40 +97,82 @@ void show_loading(Game& game) {
     display::present_page(d.video, game.platform, d.video.show_page);
 }
 
-// Until the title screen exists, an unpacked game waits here in plain ticks, the screen faded
-// to black as before any game's own colours are loaded, until the window is closed or the
-// run's time is up.
-void wait_in_plain_ticks(Game& game) {
-    auto& video = game.display.video;
-    for (;;) {
-        input::start_tick(game.tick_clock, game.platform, game.tick_ms);
-        input::poll_keys(game.keyboard, game.platform);
-        display::present_page(video, game.platform, video.show_page);
-        input::end_tick(game.tick_clock, game.platform, game.keyboard);
+// Steps 14 to 16 of loading: the game's palette, font and general data, its version, and how
+// often each formation set's battles come.
+void load_game_data(Game& game) {
+    auto& d = game.display;
+    const auto& prefix = game.game_prefix;
+    const auto report = error_prompt_reporter(game);
+    data::load_block_file(prefix + ".mas", d.palettes.master, "master palette missing from " + prefix,
+                          report);
+    data::load_block_file(prefix + ".fnt", d.text.font_buffer, "font missing from " + prefix,
+                          report);
+    data::load_block_file(prefix + ".gen", game.general_buffer,
+                          "general data missing from " + prefix, report);
+    std::copy_n(game.general_buffer.begin(), data::kGeneralDataSize, game.general_data.begin());
+    check_game_version(game, game.general_data[data::kGenFormatVersion]);
+    display::set_font(d.text, d.text.font_buffer);
+
+    constexpr int kFormationSetBytes = 50;
+    data::WordBuffer record(1, 0);
+    data::RecordTarget target;
+    data::set_record_target(target, record, kFormationSetBytes);
+    for (std::size_t set = 0; set < game.formation_set_frequencies.size(); ++set) {
+        record[0] = 0;
+        data::load_record(target, prefix + ".efs", static_cast<std::int64_t>(set));
+        game.formation_set_frequencies[set] = record[0];
     }
 }
 
-// A run of the outer loop for a game given directly. Returns through ExitRequest only.
+// The outer loop's one pass for a game given directly. Returns through ExitRequest only.
 void play(Game& game, const CommandLine& cl, const ProgramPaths& paths,
-          const std::filesystem::path& working_directory) {
+          data::WorkingDirectory& work, const std::string& program_name) {
+    game.exe_directory = paths.exe_directory;
+    game.settings = load_settings(paths.exe_directory);
+    game.working_directory = work.path();
+    if (!cl.keyboard_only) input::probe_joysticks(game.joysticks, game.platform);
     game.random.seed(cl.seed ? *cl.seed : cl.headless ? 0 : clock_seed());
     start_display(game, cl);
+    CrashReport report;
+    report.support_address = game.settings.support_address;
+    report.version = kVersionString;
+    report.executable =
+        paths.exe_directory.string() + "/" + std::filesystem::path(program_name).filename().string();
+    install_crash_handler(report, work.path(), work.lock_descriptor());
+
+    audio::open_audio(game.music, game.platform);
+    game.saved_music_volume = audio::get_music_volume(game.music);
+    audio::set_music_volume(game.music, game.platform, 0);
+    input::reset_joystick_settings(game.joysticks);
 
     const auto game_file = choose_game_file(cl.game, paths);
     if (!game_file) {
         usage_error(cl.game.empty() ? "no game to play" : "no game archive at " + cl.game);
-        throw ExitRequest{2, false};
+        throw ExitRequest{2, false, {}};
     }
+    game.game_file = *game_file;
+    game.game_given_directly = true;
 
     show_loading(game);
-    unpack_game(*game_file, working_directory);
+    game.game_prefix = unpack_game(*game_file, work.path());
     display::fade_out(game.display.video, game.display.palettes, game.platform, 0, 0, 0);
     game.display.palettes.fade_in_pending = 1;
+    load_game_data(game);
 
-    std::cerr << "vellum: " << game_file->filename().string()
-              << " is unpacked; its palette, font, title screen and game are not part of this "
-                 "player yet, so it waits on a black screen until the window is closed.\n";
-    wait_in_plain_ticks(game);
+    run_title_loop(game);
+    throw ExitRequest{0, true, {}};
+}
+
+// exit_player: the music and (when asked) the screen faded, the audio closed and the display
+// closed. The working directory goes afterwards, in run_player.
+void finish(Game& game, const ExitRequest& exit) {
+    audio::fade_music_volume(game.music, game.platform, 0);
+    if (exit.fade && display::display_open(game.display.video)) {
+        auto& d = game.display;
+        display::fade_out(d.video, d.palettes, game.platform, 0, 0, 0);
+    }
+    audio::close_audio(game.music, game.platform);
+    display::close_display(game.display.video);
 }
 
 }  // namespace
@@ -128,7 +186,7 @@ std::string unpack_game(const std::filesystem::path& game_file,
 }
 
 int run_player(const std::vector<std::string>& args, const WindowPlatformFactory& make_window,
-               const std::string& /*program_name*/) {
+               const std::string& program_name) {
     const CommandLine cl = parse_command_line(args);
     for (const auto& warning : cl.warnings) std::cerr << "vellum: " << warning << "\n";
     if (!cl.error.empty()) return usage_error(cl.error);
@@ -181,25 +239,41 @@ int run_player(const std::vector<std::string>& args, const WindowPlatformFactory
 
     // From here every way out runs the same clean-up, once.
     int status = 0;
+    std::string console_message;
+    std::vector<std::string> crash_lines;
     {
         Game game(*platform);
         try {
-            play(game, cl, paths, working_directory);
-        } catch (const ExitRequest& exit) {
-            status = exit.status;
-            if (exit.fade) {
-                auto& d = game.display;
-                display::fade_out(d.video, d.palettes, game.platform, 0, 0, 0);
+            try {
+                play(game, cl, paths, work, program_name);
+            } catch (const ExitRequest& exit) {
+                status = exit.status;
+                console_message = exit.console_message;
+                finish(game, exit);
             }
+        } catch (const ExitRequest& exit) {
+            // Ending again while ending (a window closed during the fade): end at once.
+            status = exit.status;
+            audio::close_audio(game.music, game.platform);
+            display::close_display(game.display.video);
         } catch (const std::exception& e) {
-            std::cerr << "vellum: unexpected error: " << e.what() << "\n";
-            status = 1;
+            CrashReport report;
+            report.support_address = game.settings.support_address;
+            report.version = kVersionString;
+            report.executable = paths.exe_directory.string() + "/" +
+                                std::filesystem::path(program_name).filename().string();
+            crash_lines = crash_report_lines(report, e.what(), crash_error_code(e));
+            status = kCrashExitStatus;
+            audio::close_audio(game.music, game.platform);
+            display::close_display(game.display.video);
         }
-        display::close_display(game.display.video);
+        remove_crash_handler();
     }
     work.shut_down();
     std::error_code ec;
     std::filesystem::remove(temp_base.directory / "velcline.tmp", ec);
+    if (!console_message.empty()) std::cerr << console_message << "\n";
+    for (const auto& line : crash_lines) std::cerr << line << "\n";
     return status;
 }
 

@@ -1,0 +1,168 @@
+#include "app/title.h"
+
+#include <string>
+
+#include "app/exit_request.h"
+#include "app/notices.h"
+#include "audio/music.h"
+#include "data/debug_log.h"
+#include "display/palette.h"
+#include "display/pictures.h"
+#include "display/text.h"
+#include "input/controls.h"
+#include "input/joystick.h"
+#include "input/keys.h"
+#include "input/tick.h"
+
+namespace vellum::app {
+namespace {
+
+void play_title_song(Game& game) {
+    const int song = game.general_data[data::kGenTitleSong];
+    if (song >= 1) {
+        audio::play_song(game.music, game.platform, game.working_directory, game.game_prefix,
+                         song - 1);
+    }
+}
+
+bool any_key_pressed(const input::Keyboard& keyboard) {
+    for (int code = 2; code <= 88; ++code) {
+        if (keyboard.key_state[code] > 0) return true;
+    }
+    return false;
+}
+
+void start_tick(Game& game) {
+    input::start_tick(game.tick_clock, game.platform, game.tick_ms);
+    input::poll_keys(game.keyboard, game.platform);
+    input::read_controls(game);
+}
+
+void end_tick(Game& game) { input::end_tick(game.tick_clock, game.platform, game.keyboard); }
+
+// Where the party would start walking. Walking, the maps and the heroes are not part of this
+// player yet: rather than pretend, it says so and goes back to the title.
+void walkabout_not_available(Game& game) {
+    data::debug_log("New game: the map and walking are not part of this player yet; "
+                    "back to the title");
+    auto& d = game.display;
+    auto& video = d.video;
+    display::clear_page(video, 0);
+    constexpr std::string_view kLines[] = {
+        "A new game starts here,",
+        "but walking the maps is not",
+        "part of this player yet.",
+        "",
+        "Press any key to return",
+        "to the title screen.",
+    };
+    int y = 72;
+    for (const auto line : kLines) {
+        display::draw_outlined_text(video, d.text, line, display::center_text_x(line, 160), y, 15,
+                                    0);
+        y += 10;
+    }
+    display::present_page(video, game.platform, 0);
+    display::fade_in(video, d.palettes, game.platform);
+    input::wait_for_any_key(game.platform);
+    display::fade_out(video, d.palettes, game.platform, 0, 0, 0);
+}
+
+}  // namespace
+
+[[noreturn]] void leave_game(Game& game) {
+    (void)game;
+    // The browser that a game chosen in it would return to is not part of this player yet, so
+    // every game is a game given directly.
+    throw ExitRequest{0, true};
+}
+
+void title_screen(Game& game) {
+    auto& d = game.display;
+    auto& video = d.video;
+    display::clear_page(video, 3);
+    display::load_picture(video, game.game_prefix + ".mxs", game.general_data[data::kGenTitlePicture],
+                          3);
+    d.palettes.fade_in_pending = 2;
+    play_title_song(game);
+    audio::fade_music_volume(game.music, game.platform, game.saved_music_volume);
+
+    // Two polls: a key still held from before the title reads as already seen.
+    input::poll_keys(game.keyboard, game.platform);
+    input::start_tick(game.tick_clock, game.platform, game.tick_ms);
+    input::poll_keys(game.keyboard, game.platform);
+    input::read_controls(game);
+
+    for (;;) {
+        start_tick(game);
+        const auto& controls = game.controls;
+        if (controls[input::kControlMenu] > 0) leave_game(game);
+        if (controls[input::kControlUse] > 0 || any_key_pressed(game.keyboard)) return;
+        for (int n = 0; n < 2; ++n) {
+            if (!game.joysticks.present[n]) continue;
+            input::read_joystick(game.joysticks, game.platform, n);
+            const auto& state = game.joysticks.state;
+            if (state[input::kJoyButton0] == 0 || state[input::kJoyButton1] == 0) {
+                input::load_joystick_settings(game);
+                return;
+            }
+            // A stick that does not start the game on the title is not one the player uses.
+            game.joysticks.present[n] = false;
+        }
+        std::swap(video.draw_page, video.show_page);
+        display::present_page(video, game.platform, video.show_page);
+        display::copy_page(video, game.platform, 3, video.draw_page);
+        if (d.palettes.fade_in_pending == 1) {
+            d.palettes.fade_in_pending = 0;
+            audio::fade_music_volume(game.music, game.platform, game.saved_music_volume);
+            display::fade_in(video, d.palettes, game.platform);
+        } else if (d.palettes.fade_in_pending > 1) {
+            --d.palettes.fade_in_pending;
+        }
+        end_tick(game);
+    }
+}
+
+void reset_game_state(Game& game) {
+    game.tags = {};
+    game.current_map = 0;
+    const auto report = error_prompt_reporter(game);
+    data::load_block_file(game.game_prefix + ".gen", game.general_data,
+                          "General data is missing from " + game.game_prefix, report);
+    data::load_block_file(game.game_prefix + ".mas", game.display.palettes.master,
+                          "master palette missing from " + game.game_prefix, report);
+}
+
+void run_title_loop(Game& game) {
+    auto& video = game.display.video;
+    for (;;) {
+        game.current_map = game.general_data[data::kGenStartMap];
+
+        int chosen_slot = kNewGame;
+        // The load menu comes with saving; until then every start is a new game.
+        if (!data::general_option(game.general_data, data::kOptionSkipTitle)) {
+            title_screen(game);
+        } else if (!data::general_option(game.general_data, data::kOptionSkipLoadMenu)) {
+            play_title_song(game);
+            audio::fade_music_volume(game.music, game.platform, game.saved_music_volume);
+            display::clear_page(video, 3);
+        }
+
+        audio::fade_music_volume(game.music, game.platform, 0);
+        audio::pause_music(game.music, game.platform);
+        display::fade_out(video, game.display.palettes, game.platform, 0, 0, 0);
+
+        if (chosen_slot == kLeaveGame) leave_game(game);
+        display::clear_page(video, 0);
+        display::clear_page(video, 1);
+        walkabout_not_available(game);
+
+        reset_game_state(game);
+        if (data::general_option(game.general_data, data::kOptionSkipTitle) &&
+            data::general_option(game.general_data, data::kOptionSkipLoadMenu)) {
+            return;
+        }
+    }
+}
+
+}  // namespace vellum::app
