@@ -116,8 +116,8 @@ TEST(VersionCheck, OlderAndNewerGamesGetTheirNoticeAndOneKey) {
         Screen s("1000 capture\n2000 tap Space\n");
         s.game.settings.update_address = "example.net/vellum";
         check_game_version(s.game, c.version);
-        // Fade in, the key at 2000, then the fade out: 63 steps of 10 ms.
-        EXPECT_EQ(s.platform.now_ms(), 2000 + 630) << c.version;
+        // Fade in, the key seen at the 50 ms check after 2000, then the fade out.
+        EXPECT_EQ(s.platform.now_ms(), 2030 + 630) << c.version;
         EXPECT_EQ(s.game.display.video.displayed_palette, platform::Palette6{});
         const auto shot = s.capture(1000);
         EXPECT_EQ(shot.palette, s.master());

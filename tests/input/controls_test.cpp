@@ -58,7 +58,9 @@ TEST(Controls, EscIsMenuAndRunAndAltIsMenu) {
 }
 
 TEST(Controls, PageUpPageDownAndEscEndTheProgramWithoutAFade) {
-    TickRun run("0 down PageUp\n0 down PageDown\n100 tap Esc\n");
+    // The held keys read above 0 again once they repeat, from the fourth tick (165 ms).
+    TickRun run("0 down PageUp\n0 down PageDown\n150 tap Esc\n");
+    run.tick();
     run.tick();
     run.tick();
     try {
