@@ -44,7 +44,8 @@ void store_record(const RecordTarget& target, const std::filesystem::path& file,
 // carry on; ending the program is its own business.
 using ErrorReporter = std::function<void(std::string_view message)>;
 
-// Until the full-screen notice exists the message goes to the debug log and standard error.
+// For readers with no screen to show a notice on (the tools, tests): the debug log and
+// standard error. The player's own loads pass the error notice's reporter.
 void report_to_log_and_console(std::string_view message);
 
 // A whole-file word block behind its 7-byte header (0xFD, segment, offset, byte length). Copies

@@ -79,6 +79,7 @@ TEST(Demo, HeadlessTourEndsCleanlyWithItsCaptures) {
     for (const auto& file : captures) {
         EXPECT_GT(fs::exists(dir / file) ? fs::file_size(dir / file) : 0u, 64000u) << file;
     }
+    EXPECT_TRUE(fs::exists(dir / "demo0.bmp")) << "the F12 screenshot";
     EXPECT_TRUE(fs::is_empty(temp)) << "the working directory is left behind";
 }
 
