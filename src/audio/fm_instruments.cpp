@@ -17,8 +17,8 @@ namespace {
 
 // Byte positions of the 11-byte definition.
 constexpr std::size_t kModChar = 0, kCarChar = 1, kModLevel = 2, kCarLevel = 3, kModAttack = 4,
-                      kCarAttack = 5, kModSustain = 6, kCarSustain = 7, kModWave = 8,
-                      kCarWave = 9, kFeedback = 10;
+                      kCarAttack = 5, kModSustain = 6, kCarSustain = 7, kModWave = 8, kCarWave = 9,
+                      kFeedback = 10;
 
 // Characteristic bits above the 4-bit multiplier.
 constexpr std::uint8_t kTremolo = 0x80, kVibrato = 0x40, kSustained = 0x20, kKeyScaleRate = 0x10;
@@ -30,9 +30,9 @@ struct Family {
     std::uint8_t mod_wave, car_wave;
     std::uint8_t connection;  // 0 frequency modulation, 1 additive
     // Per program of the family:
-    std::array<std::uint8_t, 8> multiplier;    // modulator frequency ratio
-    std::array<std::uint8_t, 8> mod_level;     // modulator attenuation: lower is brighter
-    std::array<std::uint8_t, 8> feedback;      // 0 to 7, higher is harsher
+    std::array<std::uint8_t, 8> multiplier;  // modulator frequency ratio
+    std::array<std::uint8_t, 8> mod_level;   // modulator attenuation: lower is brighter
+    std::array<std::uint8_t, 8> feedback;    // 0 to 7, higher is harsher
 };
 
 constexpr std::uint8_t kEg = kSustained;
@@ -41,6 +41,7 @@ constexpr std::uint8_t kKsr = kKeyScaleRate;
 // clang-format off
 constexpr std::array<Family, 16> kFamilies = {{
     // Piano: struck, fast attack, steady decay; harpsichord and clavinet brighter and harsher.
+    // (Its first three programs are the fixed rows below.)
     {kKsr, kKsr | 1, 0x40, 0x00, 0xF3, 0xF2, 0x74, 0x55, 0, 0, 0,
      {1, 1, 3, 2, 1, 14, 4, 6}, {0x10, 0x14, 0x18, 0x12, 0x1A, 0x1E, 0x0C, 0x08},
      {3, 3, 0, 3, 2, 1, 4, 5}},

@@ -1,6 +1,9 @@
 #include "platform/headless/headless_platform.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,6 +54,14 @@ void civil_from_days(std::int64_t days, int& year, int& month, int& day) {
 }
 
 constexpr std::int64_t kYear2000InDays = 10957;  // 2000-01-01 counted from 1970-01-01
+
+constexpr int kMaxMixerVolume = 128;
+
+std::string lower_extension(const std::filesystem::path& file) {
+    std::string ext = file.extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
 
 }  // namespace
 
@@ -165,6 +176,86 @@ CalendarTime HeadlessPlatform::calendar_time() {
     t.minute = in_day / 60 % 60;
     t.second = in_day % 60;
     return t;
+}
+
+bool HeadlessPlatform::open_audio(std::string& note) {
+    note.clear();
+    audio_open_ = true;
+    return true;
+}
+
+void HeadlessPlatform::close_audio() {
+    free_music();
+    audio_open_ = false;
+}
+
+// A real mixer would refuse what it cannot decode; the silent one refuses at least what is
+// plainly not the song its name promises, so a broken conversion still shows in the log.
+bool HeadlessPlatform::load_music(const std::filesystem::path& file, std::string& error) {
+    free_music();
+    if (!audio_open_) {
+        error = "Audio device hasn't been opened";
+        return false;
+    }
+    char head[4] = {};
+    std::size_t got = 0;
+    if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+        got = std::fread(head, 1, sizeof head, f);
+        const bool unreadable = std::ferror(f) != 0;
+        std::fclose(f);
+        if (unreadable) {
+            error = "Couldn't read " + file.string();
+            return false;
+        }
+    } else {
+        error = "Couldn't open " + file.string();
+        return false;
+    }
+    const bool midi = got == 4 && std::memcmp(head, "MThd", 4) == 0;
+    const bool ogg = got == 4 && std::memcmp(head, "OggS", 4) == 0;
+    const std::string ext = lower_extension(file);
+    bool ok = false;
+    if (ext == ".mid") {
+        ok = midi;
+        if (!ok) error = "Not a MIDI file (no MThd header): " + file.string();
+    } else if (ext == ".ogg") {
+        ok = ogg;
+        if (!ok) error = "Not an Ogg file (no OggS header): " + file.string();
+    } else if (ext == ".mod") {
+        ok = got > 0;
+        if (!ok) error = "Empty module file: " + file.string();
+    } else {
+        ok = midi || ogg;
+        if (!ok) error = "Unrecognized audio format: " + file.string();
+    }
+    if (ok) music_file_ = file;
+    return ok;
+}
+
+void HeadlessPlatform::free_music() {
+    music_file_.clear();
+    music_started_ = false;
+    music_paused_ = false;
+}
+
+void HeadlessPlatform::play_music_looping() {
+    if (music_file_.empty()) return;
+    music_started_ = true;
+    music_paused_ = false;
+}
+
+void HeadlessPlatform::pause_music() {
+    if (music_started_) music_paused_ = true;
+}
+
+void HeadlessPlatform::resume_music() {
+    music_paused_ = false;
+}
+
+void HeadlessPlatform::set_music_volume(int volume) {
+    // As a mixer does: a negative volume only asks, anything above full is full.
+    if (volume < 0) return;
+    music_volume_ = std::min(volume, kMaxMixerVolume);
 }
 
 void HeadlessPlatform::write_captures_before(std::int64_t limit_ms, bool inclusive) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/headless/timeline.h"
@@ -36,7 +37,23 @@ class HeadlessPlatform final : public Platform {
     void sleep_ms(int ms) override;
     CalendarTime calendar_time() override;
 
+    // Silent music: songs are checked and remembered, never heard, so that the game's lookup,
+    // conversion and volume bookkeeping run as they would with a device.
+    bool open_audio(std::string& note) override;
+    void close_audio() override;
+    bool load_music(const std::filesystem::path& file, std::string& error) override;
+    void free_music() override;
+    void play_music_looping() override;
+    void pause_music() override;
+    void resume_music() override;
+    void set_music_volume(int volume) override;
+    int music_volume() override { return music_volume_; }
+
     std::int64_t now_ms() const { return now_ms_; }
+    bool audio_open() const { return audio_open_; }
+    // The song loaded, empty for none; playing means started and not paused.
+    const std::filesystem::path& loaded_music() const { return music_file_; }
+    bool music_playing() const { return music_started_ && !music_paused_; }
 
   private:
     void apply_key_events();
@@ -59,6 +76,12 @@ class HeadlessPlatform final : public Platform {
     KeySnapshot latched_{};      // went down since the last poll
     KeySnapshot tap_pending_{};  // goes up once a poll has seen it
     std::string typed_;
+
+    bool audio_open_ = false;
+    std::filesystem::path music_file_;
+    bool music_started_ = false;
+    bool music_paused_ = false;
+    int music_volume_ = 128;  // the mixer's full volume, as a fresh mixer reports
 };
 
 }  // namespace vellum::platform
