@@ -173,6 +173,9 @@ SdlPlatform::SdlPlatform(std::int64_t run_for_ms)
 }
 
 SdlPlatform::~SdlPlatform() {
+    // Before SDL_Quit: the mixer and the devices must be let go while their subsystems live.
+    music_.close();
+    joysticks_.close();
     if (frame_buffer_) SDL_DestroyTexture(frame_buffer_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);

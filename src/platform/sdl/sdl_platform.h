@@ -1,6 +1,6 @@
 #pragma once
 // The desktop platform: an SDL2 window that shows the page scaled by whole multiples and
-// letterboxed, the keyboard as set-1 scan codes, the mouse and the real clock.
+// letterboxed, the keyboard as set-1 scan codes, the mouse, joysticks, music and the real clock.
 
 #include <array>
 #include <cstdint>
@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_joystick.h"
+#include "platform/sdl/sdl_music.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -45,6 +47,25 @@ class SdlPlatform final : public Platform {
     void sleep_ms(int ms) override;
     CalendarTime calendar_time() override;
 
+    // Joysticks and music start their own SDL subsystems when first used, so that a machine
+    // without them still gets its window.
+    bool probe_joystick(int n) override { return joysticks_.probe(n); }
+    bool read_joystick(int n, JoystickReading& reading) override {
+        return joysticks_.read(n, reading);
+    }
+
+    bool open_audio(std::string& note) override { return music_.open(note); }
+    void close_audio() override { music_.close(); }
+    bool load_music(const std::filesystem::path& file, std::string& error) override {
+        return music_.load_music(file, error);
+    }
+    void free_music() override { music_.free_music(); }
+    void play_music_looping() override { music_.play_looping(); }
+    void pause_music() override { music_.pause(); }
+    void resume_music() override { music_.resume(); }
+    void set_music_volume(int volume) override { music_.set_volume(volume); }
+    int music_volume() override { return music_.volume(); }
+
   private:
     struct Rect {
         int x = 0, y = 0, w = 0, h = 0;
@@ -81,6 +102,9 @@ class SdlPlatform final : public Platform {
 
     std::uint64_t clock_start_ = 0;
     double clock_frequency_ = 1.0;
+
+    SdlJoysticks joysticks_;
+    SdlMusic music_;
 };
 
 }  // namespace vellum::platform

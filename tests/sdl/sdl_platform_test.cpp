@@ -1,0 +1,61 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "builder/game_source.h"
+#include "support/temp_dir.h"
+
+namespace vellum::platform {
+namespace {
+
+// The window's platform with music playing and a gamepad open: its event loop must take the
+// gamepad's events in its stride, and ending it must let go of everything, in an order that
+// leaves nothing to SDL's final shutdown.
+TEST(SdlPlatformDevices, EventsFlowAndEverythingClosesWithThePlatform) {
+    test::TempDir dir;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (dir / "output.raw").c_str(), 1);
+    test::write_file(dir / "song.mid", builder::short_midi_song());
+    {
+        SdlPlatform platform;
+        std::string note;
+        ASSERT_TRUE(platform.open_audio(note)) << note;
+        std::string error;
+        ASSERT_TRUE(platform.load_music(dir / "song.mid", error)) << error;
+        platform.play_music_looping();
+        platform.set_music_volume(16);
+        EXPECT_EQ(platform.music_volume(), 16);
+
+        EXPECT_FALSE(platform.probe_joystick(0));  // starts the joystick subsystems
+        if (SDL_NumJoysticks() > 0) GTEST_SKIP() << "a real joystick is plugged in";
+        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        ASSERT_TRUE(platform.probe_joystick(0));
+        SDL_Joystick* handle = SDL_JoystickOpen(index);
+        ASSERT_NE(handle, nullptr) << SDL_GetError();
+        for (int step = 0; step < 20; ++step) {
+            SDL_JoystickSetVirtualAxis(handle, 0, static_cast<Sint16>(step % 2 ? 32767 : -32768));
+            SDL_JoystickSetVirtualButton(handle, 0, step % 2);
+            JoystickReading reading;
+            ASSERT_TRUE(platform.read_joystick(0, reading));
+            EXPECT_EQ(reading.x, step % 2 ? 800 : 0);
+            EXPECT_EQ(reading.button[0], step % 2 == 1);
+            KeySnapshot keys;
+            platform.poll_keys(keys);
+            EXPECT_FALSE(platform.close_requested());
+            platform.sleep_ms(5);
+        }
+        SDL_JoystickClose(handle);
+        EXPECT_EQ(Mix_PlayingMusic(), 1);
+    }
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+}
+
+}  // namespace
+}  // namespace vellum::platform
