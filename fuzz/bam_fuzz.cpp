@@ -66,18 +66,7 @@ std::uint32_t big_endian32(const std::vector<std::uint8_t>& b, std::size_t at) {
 // The converter logs to the current directory, so the run moves into its scratch directory;
 // crash reports are pointed back at the directory the fuzzer was started from.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static std::vector<std::string> arguments;
-    static std::vector<char*> pointers;
-    bool has_prefix = false;
-    for (int i = 0; i < *argc; ++i) {
-        arguments.emplace_back((*argv)[i]);
-        if (arguments.back().rfind("-artifact_prefix=", 0) == 0) has_prefix = true;
-    }
-    if (!has_prefix) arguments.push_back("-artifact_prefix=" + fs::current_path().string() + "/");
-    for (auto& argument : arguments) pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    *argc = static_cast<int>(arguments.size());
-    *argv = pointers.data();
+    vellum::fuzz::keep_artifacts_here(argc, argv);
 
     scratch_dir = new fs::path(vellum::fuzz::scratch_file("bam", "song.bam").parent_path());
     fs::current_path(*scratch_dir);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vellum::fuzz {
 
@@ -24,6 +25,26 @@ inline void write_scratch(const std::filesystem::path& path, const std::uint8_t*
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
+}
+
+// For a target that moves into a directory of its own: libFuzzer writes its crash reports to
+// the current directory, so they are pointed back at the one the fuzzer was started from.
+// Call first in LLVMFuzzerInitialize, before changing directory.
+inline void keep_artifacts_here(int* argc, char*** argv) {
+    static std::vector<std::string> arguments;
+    static std::vector<char*> pointers;
+    bool has_prefix = false;
+    for (int i = 0; i < *argc; ++i) {
+        arguments.emplace_back((*argv)[i]);
+        if (arguments.back().rfind("-artifact_prefix=", 0) == 0) has_prefix = true;
+    }
+    if (!has_prefix) {
+        arguments.push_back("-artifact_prefix=" + std::filesystem::current_path().string() + "/");
+    }
+    for (auto& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    *argc = static_cast<int>(arguments.size());
+    *argv = pointers.data();
 }
 
 }  // namespace vellum::fuzz

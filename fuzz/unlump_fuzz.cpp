@@ -12,6 +12,7 @@
 #include "data/archive.h"
 #include "data/debug_log.h"
 #include "data/workdir.h"
+#include "scratch_file.h"
 
 namespace {
 
@@ -38,18 +39,7 @@ std::vector<std::string> entries(const fs::path& dir) {
 // The debug log goes to the current directory, so the run moves into its own directory; crash
 // reports are pointed back at the directory the fuzzer was started from.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static std::vector<std::string> arguments;
-    static std::vector<char*> pointers;
-    bool has_prefix = false;
-    for (int i = 0; i < *argc; ++i) {
-        arguments.emplace_back((*argv)[i]);
-        if (arguments.back().rfind("-artifact_prefix=", 0) == 0) has_prefix = true;
-    }
-    if (!has_prefix) arguments.push_back("-artifact_prefix=" + fs::current_path().string() + "/");
-    for (auto& argument : arguments) pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    *argc = static_cast<int>(arguments.size());
-    *argv = pointers.data();
+    vellum::fuzz::keep_artifacts_here(argc, argv);
 
     std::string pattern = (fs::temp_directory_path() / "vellum-unlump-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
