@@ -9,6 +9,7 @@
 
 #include "data/debug_log.h"
 #include "platform/headless/headless_platform.h"
+#include "support/quiet_platform.h"
 #include "support/temp_dir.h"
 
 namespace vellum::audio {
@@ -18,24 +19,13 @@ namespace fs = std::filesystem;
 
 // Records every music call in order; a song loads when its file exists and is not listed in
 // refuse. The mixer reports reported_volume until the game sets one.
-class MusicPlatform final : public platform::Platform {
+class MusicPlatform final : public test::QuietPlatform {
   public:
-    void open_window(bool) override {}
-    void set_fullscreen(bool) override {}
-    bool is_fullscreen() const override { return false; }
-    void present(platform::PageView, const platform::Palette6&) override {}
-    void poll_keys(platform::KeySnapshot& down) override { down.fill(false); }
-    std::string take_typed_text() override { return {}; }
-    bool close_requested() override { return false; }
-    platform::MouseReading read_mouse() override { return {}; }
-    void set_mouse_position(int, int) override {}
-    void show_mouse_pointer(bool) override {}
     double now_seconds() override { return slept_ms / 1000.0; }
     void sleep_ms(int ms) override {
         calls.push_back("sleep " + std::to_string(ms));
         slept_ms += ms;
     }
-    platform::CalendarTime calendar_time() override { return {}; }
 
     bool open_audio(std::string& note) override {
         calls.push_back("open");

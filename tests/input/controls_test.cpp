@@ -8,6 +8,7 @@
 #include "input/text_keys.h"
 #include "input/tick.h"
 #include "platform/headless/headless_platform.h"
+#include "support/quiet_platform.h"
 #include "support/temp_dir.h"
 
 namespace vellum::input {
@@ -117,25 +118,14 @@ TEST(Keys, WaitForAnyKeyReturnsTheFirstKeyDownAndDropsTypedText) {
 }
 
 // The pointer as a test moves it, in window pixels.
-class PointerPlatform final : public platform::Platform {
+class PointerPlatform final : public test::QuietPlatform {
   public:
     platform::MouseReading reading;
-    void open_window(bool) override {}
-    void set_fullscreen(bool) override {}
-    bool is_fullscreen() const override { return false; }
-    void present(platform::PageView, const platform::Palette6&) override {}
-    void poll_keys(platform::KeySnapshot& down) override { down.fill(false); }
-    std::string take_typed_text() override { return {}; }
-    bool close_requested() override { return false; }
     platform::MouseReading read_mouse() override { return reading; }
     void set_mouse_position(int x, int y) override {
         reading.x = x;
         reading.y = y;
     }
-    void show_mouse_pointer(bool) override {}
-    double now_seconds() override { return 0; }
-    void sleep_ms(int) override {}
-    platform::CalendarTime calendar_time() override { return {}; }
 };
 
 TEST(Mouse, HalvedClampedKeptOutsideTheWindowAndClickedByTheLeftButtonAlone) {

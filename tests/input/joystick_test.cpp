@@ -9,6 +9,7 @@
 #include "app/game.h"
 #include "display/font.h"
 #include "display/pages.h"
+#include "support/quiet_platform.h"
 #include "support/temp_dir.h"
 
 namespace vellum::input {
@@ -18,11 +19,8 @@ using namespace std::string_literals;
 
 // One joystick (number 0, or 1 when asked) whose reading follows a script indexed by key
 // polls, or stays at `reading` without a script; keys follow a script of snapshots per poll.
-class ScriptedPlatform : public platform::Platform {
+class ScriptedPlatform : public test::QuietPlatform {
   public:
-    void open_window(bool) override {}
-    void set_fullscreen(bool) override {}
-    bool is_fullscreen() const override { return false; }
     void present(platform::PageView page, const platform::Palette6&) override {
         last_page.assign(page.begin(), page.end());
         ++presents;
@@ -32,14 +30,8 @@ class ScriptedPlatform : public platform::Platform {
         if (polls < keys.size()) down = keys[polls];
         ++polls;
     }
-    std::string take_typed_text() override { return {}; }
-    bool close_requested() override { return false; }
-    platform::MouseReading read_mouse() override { return {}; }
-    void set_mouse_position(int, int) override {}
-    void show_mouse_pointer(bool) override {}
     double now_seconds() override { return ms / 1000.0; }
     void sleep_ms(int step) override { ms += step; }
-    platform::CalendarTime calendar_time() override { return {}; }
 
     bool probe_joystick(int n) override { return attached && n == number; }
     bool read_joystick(int n, platform::JoystickReading& r) override {
