@@ -38,6 +38,15 @@ int crash_error_code(const std::exception& e) {
     return 1;
 }
 
+CrashReport crash_report_for(const Game& game, const ProgramPaths& paths,
+                             const std::string& program_name) {
+    CrashReport report;
+    report.support_address = game.settings.support_address;
+    report.version = kVersionString;
+    report.executable = (paths.exe_directory / std::filesystem::path(program_name).filename()).string();
+    return report;
+}
+
 int usage_error(const std::string& message) {
     std::cerr << "vellum: " << message
               << " (usage: vellum [options] GAME.rpg; vellum --help lists the options)\n";
@@ -97,8 +106,8 @@ void show_loading(Game& game) {
     display::present_page(d.video, game.platform, d.video.show_page);
 }
 
-// Steps 14 to 16 of loading: the game's palette, font and general data, its version, and how
-// often each formation set's battles come.
+// The game's palette, font and general data, its version, and how often each formation set's
+// battles come.
 void load_game_data(Game& game) {
     auto& d = game.display;
     const auto& prefix = game.game_prefix;
@@ -113,14 +122,19 @@ void load_game_data(Game& game) {
     check_game_version(game, game.general_data[data::kGenFormatVersion]);
     display::set_font(d.text, d.text.font_buffer);
 
-    constexpr int kFormationSetBytes = 50;
-    data::WordBuffer record(1, 0);
-    data::RecordTarget target;
-    data::set_record_target(target, record, kFormationSetBytes);
-    for (std::size_t set = 0; set < game.formation_set_frequencies.size(); ++set) {
-        record[0] = 0;
-        data::load_record(target, prefix + ".efs", static_cast<std::int64_t>(set));
-        game.formation_set_frequencies[set] = record[0];
+    // Word 0 of each 50-byte record; what the file does not hold reads as 0.
+    constexpr std::size_t kFormationSetBytes = 50;
+    auto& frequencies = game.formation_set_frequencies;
+    frequencies.fill(0);
+    std::ifstream efs(prefix + ".efs", std::ios::binary);
+    std::vector<char> bytes(frequencies.size() * kFormationSetBytes, 0);
+    efs.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const auto got = static_cast<std::size_t>(std::max<std::streamsize>(efs.gcount(), 0));
+    for (std::size_t set = 0; set < frequencies.size(); ++set) {
+        const std::size_t at = set * kFormationSetBytes;
+        if (at + 2 > got) break;
+        frequencies[set] = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[at]) |
+                                                     static_cast<unsigned char>(bytes[at + 1]) << 8);
     }
 }
 
@@ -133,12 +147,8 @@ void play(Game& game, const CommandLine& cl, const ProgramPaths& paths,
     if (!cl.keyboard_only) input::probe_joysticks(game.joysticks, game.platform);
     game.random.seed(cl.seed ? *cl.seed : cl.headless ? 0 : clock_seed());
     start_display(game, cl);
-    CrashReport report;
-    report.support_address = game.settings.support_address;
-    report.version = kVersionString;
-    report.executable =
-        paths.exe_directory.string() + "/" + std::filesystem::path(program_name).filename().string();
-    install_crash_handler(report, work.path(), work.lock_descriptor());
+    install_crash_handler(crash_report_for(game, paths, program_name), work.path(),
+                          work.lock_descriptor());
 
     audio::open_audio(game.music, game.platform);
     game.saved_music_volume = audio::get_music_volume(game.music);
@@ -257,12 +267,8 @@ int run_player(const std::vector<std::string>& args, const WindowPlatformFactory
             audio::close_audio(game.music, game.platform);
             display::close_display(game.display.video);
         } catch (const std::exception& e) {
-            CrashReport report;
-            report.support_address = game.settings.support_address;
-            report.version = kVersionString;
-            report.executable = paths.exe_directory.string() + "/" +
-                                std::filesystem::path(program_name).filename().string();
-            crash_lines = crash_report_lines(report, e.what(), crash_error_code(e));
+            crash_lines = crash_report_lines(crash_report_for(game, paths, program_name), e.what(),
+                                             crash_error_code(e));
             status = kCrashExitStatus;
             audio::close_audio(game.music, game.platform);
             display::close_display(game.display.video);
