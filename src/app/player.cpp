@@ -122,19 +122,16 @@ void load_game_data(Game& game) {
     check_game_version(game, game.general_data[data::kGenFormatVersion]);
     display::set_font(d.text, d.text.font_buffer);
 
-    // Word 0 of each 50-byte record; what the file does not hold reads as 0.
-    constexpr std::size_t kFormationSetBytes = 50;
+    // Word 0 of each 50-byte record, the hundred records read as one so the file opens once;
+    // what the file does not hold reads as 0.
+    constexpr int kFormationSetWords = 25;
     auto& frequencies = game.formation_set_frequencies;
-    frequencies.fill(0);
-    std::ifstream efs(prefix + ".efs", std::ios::binary);
-    std::vector<char> bytes(frequencies.size() * kFormationSetBytes, 0);
-    efs.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    const auto got = static_cast<std::size_t>(std::max<std::streamsize>(efs.gcount(), 0));
+    data::WordBuffer sets(frequencies.size() * kFormationSetWords, 0);
+    data::RecordTarget target;
+    data::set_record_target(target, sets, static_cast<int>(sets.size() * 2));
+    data::load_record(target, prefix + ".efs", 0);
     for (std::size_t set = 0; set < frequencies.size(); ++set) {
-        const std::size_t at = set * kFormationSetBytes;
-        if (at + 2 > got) break;
-        frequencies[set] = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[at]) |
-                                                     static_cast<unsigned char>(bytes[at + 1]) << 8);
+        frequencies[set] = sets[set * kFormationSetWords];
     }
 }
 

@@ -35,7 +35,7 @@ void read_controls(app::Game& game) {
     controls[kControlMenu] = std::max(key(7), key(8));
     controls[kControlRun] = std::max(key(9), key(10));
 
-    if (game.general_data[kGeneralCalibrationLock] == 0 && keys[29] > 0 && key(11) == 2) {
+    if (game.general_data[data::kGenCalibrationLock] == 0 && keys[29] > 0 && key(11) == 2) {
         calibrate_joystick(game);
         probe_joysticks(game.joysticks, game.platform);
     }

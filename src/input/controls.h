@@ -27,9 +27,6 @@ using Controls = std::array<int, 21>;
 // nothing. Fixed: the game has never let them be changed.
 inline constexpr std::array<int, 13> kKeyBindings = {72, 80, 75, 77, 57, 28, 29, 1, 56, 1, 15, 36, 51};
 
-// General-data word 60: while 0, Ctrl + J opens the joystick calibration.
-inline constexpr int kGeneralCalibrationLock = 60;
-
 // The tick's control mapping, right after poll_keys: also the emergency exit (Page Up, Page
 // Down and Esc), Alt + Enter for full screen, F12 for a screenshot and the pause key.
 void read_controls(app::Game& game);
