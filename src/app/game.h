@@ -7,6 +7,7 @@
 
 #include "app/settings.h"
 #include "audio/music.h"
+#include "battle/party.h"
 #include "data/bits.h"
 #include "data/general_data.h"
 #include "data/numbers.h"
@@ -20,6 +21,8 @@
 #include "input/mouse.h"
 #include "input/tick.h"
 #include "platform/platform.h"
+#include "walkabout/map.h"
+#include "walkabout/state.h"
 
 namespace vellum::app {
 
@@ -63,6 +66,12 @@ struct Game {
     input::Mouse mouse;
     input::TickClock tick_clock;
     int tick_ms = kStartTickMs;
+
+    battle::Party party;
+    walkabout::MapState map;
+    walkabout::State walkabout;
+    // Scratch for one sprite frame between the sprite store and the page.
+    data::WordBuffer sprite_scratch = data::WordBuffer(202, 0);
 };
 
 }  // namespace vellum::app

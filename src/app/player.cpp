@@ -106,35 +106,6 @@ void show_loading(Game& game) {
     display::present_page(d.video, game.platform, d.video.show_page);
 }
 
-// The game's palette, font and general data, its version, and how often each formation set's
-// battles come.
-void load_game_data(Game& game) {
-    auto& d = game.display;
-    const auto& prefix = game.game_prefix;
-    const auto report = error_prompt_reporter(game);
-    data::load_block_file(prefix + ".mas", d.palettes.master, "master palette missing from " + prefix,
-                          report);
-    data::load_block_file(prefix + ".fnt", d.text.font_buffer, "font missing from " + prefix,
-                          report);
-    data::load_block_file(prefix + ".gen", game.general_buffer,
-                          "general data missing from " + prefix, report);
-    std::copy_n(game.general_buffer.begin(), data::kGeneralDataSize, game.general_data.begin());
-    check_game_version(game, game.general_data[data::kGenFormatVersion]);
-    display::set_font(d.text, d.text.font_buffer);
-
-    // Word 0 of each 50-byte record, the hundred records read as one so the file opens once;
-    // what the file does not hold reads as 0.
-    constexpr int kFormationSetWords = 25;
-    auto& frequencies = game.formation_set_frequencies;
-    data::WordBuffer sets(frequencies.size() * kFormationSetWords, 0);
-    data::RecordTarget target;
-    data::set_record_target(target, sets, static_cast<int>(sets.size() * 2));
-    data::load_record(target, prefix + ".efs", 0);
-    for (std::size_t set = 0; set < frequencies.size(); ++set) {
-        frequencies[set] = sets[set * kFormationSetWords];
-    }
-}
-
 // The outer loop's one pass for a game given directly. Returns through ExitRequest only.
 void play(Game& game, const CommandLine& cl, const ProgramPaths& paths,
           data::WorkingDirectory& work, const std::string& program_name) {
@@ -183,6 +154,33 @@ void finish(Game& game, const ExitRequest& exit) {
 }
 
 }  // namespace
+
+void load_game_data(Game& game) {
+    auto& d = game.display;
+    const auto& prefix = game.game_prefix;
+    const auto report = error_prompt_reporter(game);
+    data::load_block_file(prefix + ".mas", d.palettes.master, "master palette missing from " + prefix,
+                          report);
+    data::load_block_file(prefix + ".fnt", d.text.font_buffer, "font missing from " + prefix,
+                          report);
+    data::load_block_file(prefix + ".gen", game.general_buffer,
+                          "general data missing from " + prefix, report);
+    std::copy_n(game.general_buffer.begin(), data::kGeneralDataSize, game.general_data.begin());
+    check_game_version(game, game.general_data[data::kGenFormatVersion]);
+    display::set_font(d.text, d.text.font_buffer);
+
+    // Word 0 of each 50-byte record, the hundred records read as one so the file opens once;
+    // what the file does not hold reads as 0.
+    constexpr int kFormationSetWords = 25;
+    auto& frequencies = game.formation_set_frequencies;
+    data::WordBuffer sets(frequencies.size() * kFormationSetWords, 0);
+    data::RecordTarget target;
+    data::set_record_target(target, sets, static_cast<int>(sets.size() * 2));
+    data::load_record(target, prefix + ".efs", 0);
+    for (std::size_t set = 0; set < frequencies.size(); ++set) {
+        frequencies[set] = sets[set * kFormationSetWords];
+    }
+}
 
 std::string unpack_game(const std::filesystem::path& game_file,
                         const std::filesystem::path& working_directory) {

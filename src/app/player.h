@@ -24,6 +24,11 @@ using WindowPlatformFactory =
 std::string unpack_game(const std::filesystem::path& game_file,
                         const std::filesystem::path& working_directory);
 
+struct Game;
+// The game's palette, font and general data, its version, and how often each formation set's
+// battles come.
+void load_game_data(Game& game);
+
 // Runs the player and returns the process's exit status. args excludes the program's name,
 // which comes apart for the crash report.
 int run_player(const std::vector<std::string>& args, const WindowPlatformFactory& make_window,

@@ -1,5 +1,6 @@
 #include "app/title.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/exit_request.h"
@@ -13,6 +14,10 @@
 #include "input/joystick.h"
 #include "input/keys.h"
 #include "input/tick.h"
+#include "walkabout/movement.h"
+#include "walkabout/walkabout.h"
+#include "battle/party.h"
+#include "data/numbers.h"
 
 namespace vellum::app {
 namespace {
@@ -39,34 +44,6 @@ void start_tick(Game& game) {
 }
 
 void end_tick(Game& game) { input::end_tick(game.tick_clock, game.platform, game.keyboard); }
-
-// Where the party would start walking. Walking, the maps and the heroes are not part of this
-// player yet: rather than pretend, it says so and goes back to the title.
-void walkabout_not_available(Game& game) {
-    data::debug_log("New game: the map and walking are not part of this player yet; "
-                    "back to the title");
-    auto& d = game.display;
-    auto& video = d.video;
-    display::clear_page(video, 0);
-    constexpr std::string_view kLines[] = {
-        "A new game starts here,",
-        "but walking the maps is not",
-        "part of this player yet.",
-        "",
-        "Press any key to return",
-        "to the title screen.",
-    };
-    int y = 72;
-    for (const auto line : kLines) {
-        display::draw_outlined_text(video, d.text, line, display::center_text_x(line, 160), y, 15,
-                                    0);
-        y += 10;
-    }
-    display::present_page(video, game.platform, 0);
-    display::fade_in(video, d.palettes, game.platform);
-    input::wait_for_any_key(game.platform);
-    display::fade_out(video, d.palettes, game.platform, 0, 0, 0);
-}
 
 }  // namespace
 
@@ -126,6 +103,10 @@ void title_screen(Game& game) {
 void reset_game_state(Game& game) {
     game.tags = {};
     game.current_map = 0;
+    game.party = {};
+    game.map = {};
+    game.walkabout = {};
+    game.display.map = {};
     const auto report = error_prompt_reporter(game);
     data::load_block_file(game.game_prefix + ".gen", game.general_data,
                           "General data is missing from " + game.game_prefix, report);
@@ -136,6 +117,13 @@ void reset_game_state(Game& game) {
 void run_title_loop(Game& game) {
     auto& video = game.display.video;
     for (;;) {
+        // The inventory itself is not part of this player yet; the money and the start are.
+        game.party.gold = game.general_data[data::kGenStartingGold];
+        walkabout::place_at_start(game);
+        game.walkabout.game_over = 0;
+        game.walkabout.quit_requested = 0;
+        game.walkabout.battle_countdown =
+            static_cast<int>(data::random_spread(game.random, 100, 60));
         game.current_map = game.general_data[data::kGenStartMap];
 
         int chosen_slot = kNewGame;
@@ -155,7 +143,11 @@ void run_title_loop(Game& game) {
         if (chosen_slot == kLeaveGame) leave_game(game);
         display::clear_page(video, 0);
         display::clear_page(video, 1);
-        walkabout_not_available(game);
+        battle::add_hero(game, 1, 0);
+
+        std::fill(game.map.tile_map.begin(), game.map.tile_map.end(), 0);
+        std::fill(game.map.pass_map.begin(), game.map.pass_map.end(), 0);
+        walkabout::run_walkabout(game);
 
         reset_game_state(game);
         if (data::general_option(game.general_data, data::kOptionSkipTitle) &&

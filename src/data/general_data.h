@@ -20,6 +20,17 @@ enum GeneralWord : int {
     kGenNewGameScript = 41,
     kGenDeathScript = 42,
     kGenSuspendBits = 44,
+    kGenCameraMode = 45,  // arguments in 46 to 49
+    kGenCameraArg1 = 46,
+    kGenCameraArg2 = 47,
+    kGenCameraArg3 = 48,
+    kGenCameraArg4 = 49,
+    kGenScriptBackdrop = 50,  // ".mxs" record + 1, 0 none
+    kGenPlayDays = 51,
+    kGenPlayHours = 52,
+    kGenPlayMinutes = 53,
+    kGenPlaySeconds = 54,
+    kGenTextBoxBackdrop = 58,
     kGenCalibrationLock = 60,
     kGenFormatVersion = 95,
     kGenStartingGold = 96,
@@ -30,14 +41,37 @@ enum GeneralWord : int {
     kGenStartMap = 104,
 };
 
+// Bits of word 44: what scripts hold still while they run a scene.
+enum SuspendBit : int {
+    kSuspendNpcMoves = 0,
+    kSuspendControls = 1,
+    kSuspendNpcCollisions = 2,
+    kSuspendHeroWalls = 3,
+    kSuspendNpcWalls = 4,
+    kSuspendCaterpillar = 5,
+    kSuspendRandomBattles = 6,
+    kSuspendBoxClose = 7,
+    kSuspendOverhead = 8,
+    kSuspendMapMusic = 9,
+};
+
 // Bits of word 101.
 enum GeneralOption : int {
+    kOptionFollowers = 1,
+    kOptionNoHpRestore = 2,
+    kOptionNoMpRestore = 3,
+    kOptionNoDebugKeys = 8,
+    kOptionLevelUpBug = 9,
     kOptionSkipTitle = 11,
     kOptionSkipLoadMenu = 12,
 };
 
 inline bool general_option(ConstWordSpan general, int bit) {
     return read_bit(general, kGenOptionBits, bit) != 0;
+}
+
+inline bool suspended(ConstWordSpan general, int bit) {
+    return read_bit(general, kGenSuspendBits, bit) != 0;
 }
 
 }  // namespace vellum::data

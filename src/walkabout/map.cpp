@@ -1,0 +1,242 @@
+#include "walkabout/map.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+#include "app/game.h"
+#include "app/notices.h"
+#include "audio/music.h"
+#include "battle/party.h"
+#include "data/debug_log.h"
+#include "display/map_layer.h"
+#include "display/pictures.h"
+#include "walkabout/movement.h"
+#include "walkabout/npcs.h"
+
+namespace vellum::walkabout {
+namespace {
+
+std::string two_digits(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", n);
+    return text;
+}
+
+bool file_exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+// A layer's size as the game may use it: at least one tile each way, and no more tiles than
+// the layers hold, so that no reader walks off them. A map outside that is reported once and
+// played as far as it fits.
+void check_map_size(app::Game& game) {
+    auto& m = game.map;
+    const std::int64_t width = m.tile_map[0];
+    const std::int64_t height = m.tile_map[1];
+    std::int64_t w = std::clamp<std::int64_t>(width, 1, kMapLayerTiles);
+    std::int64_t h = std::clamp<std::int64_t>(height, 1, kMapLayerTiles / w);
+    if (w != width || h != height) {
+        data::debug_log("Map " + std::to_string(game.current_map) + " claims " +
+                        std::to_string(width) + " x " + std::to_string(height) +
+                        " tiles; playing it as " + std::to_string(w) + " x " + std::to_string(h));
+    }
+    m.width = static_cast<int>(w);
+    m.height = static_cast<int>(h);
+    m.tile_map[0] = m.width;
+    m.tile_map[1] = m.height;
+}
+
+// The zone bytes are read once: the map's tiles are all a zone lookup can reach.
+void open_foe_map(app::Game& game, const std::string& path) {
+    auto& m = game.map;
+    const std::size_t wanted =
+        kFoeMapFirstByte + static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height);
+    m.foe_map.assign(wanted, 0);
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(m.foe_map.data()), static_cast<std::streamsize>(wanted));
+    m.foe_map.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    m.foe_map_open = true;
+}
+
+void load_map_name(app::Game& game) {
+    data::WordBuffer record(kMapNameRecordBytes / 2, 0);
+    data::RecordTarget target;
+    data::set_record_target(target, record, kMapNameRecordBytes);
+    data::load_record(target, game.game_prefix + ".mn", game.current_map);
+    const auto byte = [&](int b) {
+        return static_cast<char>((static_cast<std::uint32_t>(record[b / 2]) >> (b % 2 * 8)) &
+                                 0xFF);
+    };
+    const int length = std::min(static_cast<int>(static_cast<unsigned char>(byte(0))), kMapNameMax);
+    std::string name;
+    for (int i = 1; i <= length; ++i) name += byte(i);
+    game.walkabout.map_name = name;
+}
+
+// On file the exists flags are 100 words; in memory they are one bit each from word 200.
+void load_doors(app::Game& game) {
+    const std::string file = game.game_prefix + ".dox";
+    if (!file_exists(file)) return;
+    data::WordBuffer record(kDoorRecordBytes / 2, 0);
+    data::RecordTarget target;
+    data::set_record_target(target, record, kDoorRecordBytes);
+    data::load_record(target, file, game.current_map);
+    auto& doors = game.map.doors;
+    std::fill(doors.begin(), doors.end(), 0);
+    std::copy_n(record.begin(), 2 * kDoors, doors.begin());
+    for (int i = 0; i < kDoors; ++i) {
+        data::set_bit(doors, 2 * kDoors, i, record[static_cast<std::size_t>(2 * kDoors + i)] != 0);
+    }
+}
+
+// Instances that name a definition the map does not have are emptied: nothing could draw or
+// run them.
+void load_npc_instances(app::Game& game) {
+    auto& m = game.map;
+    int unknown = 0;
+    for (int i = 0; i < kNpcInstances; ++i) {
+        auto& id = npc_field(m, kNpcId, i);
+        if (id > kNpcDefinitions || id < -kNpcDefinitions) {
+            id = 0;
+            ++unknown;
+        }
+        npc_field(m, kNpcX, i) *= 20;
+        npc_field(m, kNpcY, i) = (npc_field(m, kNpcY, i) - 1) * 20;
+        npc_field(m, kNpcXgo, i) = 0;
+        npc_field(m, kNpcYgo, i) = 0;
+    }
+    if (unknown > 0) {
+        data::debug_log("Map " + std::to_string(game.current_map) + ": " +
+                        std::to_string(unknown) + " NPCs name a definition beyond the 36; left out");
+    }
+}
+
+}  // namespace
+
+std::string map_lump_name(const app::Game& game, int map, char kind) {
+    if (map < 100) return game.game_prefix + "." + kind + two_digits(map);
+    return (game.working_directory / (std::to_string(map) + "." + kind)).string();
+}
+
+std::int32_t npc_definition(const MapState& map, int d, int word) {
+    if (d < 0 || d >= kNpcDefinitions || word < 0 || word >= kNpcDefinitionWords) return 0;
+    return map.npc_definitions[static_cast<std::size_t>(d * kNpcDefinitionWords + word)];
+}
+
+int foe_zone(const MapState& map, std::int64_t x, std::int64_t y) {
+    if (!map.foe_map_open || x < 0 || y < 0 || x >= map.width || y >= map.height) return 0;
+    const auto at = static_cast<std::size_t>(kFoeMapFirstByte + y * map.width + x);
+    return at < map.foe_map.size() ? map.foe_map[at] : 0;
+}
+
+void load_tile_page(app::Game& game) {
+    auto& video = game.display.video;
+    const auto& gen = game.general_data;
+    if (gen[data::kGenTextBoxBackdrop] != 0) {
+        display::load_picture(video, game.game_prefix + ".mxs", gen[data::kGenTextBoxBackdrop] - 1,
+                              display::kTileSetPage);
+    } else if (gen[data::kGenScriptBackdrop] != 0) {
+        display::load_picture(video, game.game_prefix + ".mxs", gen[data::kGenScriptBackdrop] - 1,
+                              display::kTileSetPage);
+    } else {
+        display::load_picture(video, game.game_prefix + ".til",
+                              map_property(game.map, kMapTileset), display::kTileSetPage);
+    }
+}
+
+void prepare_map(app::Game& game) {
+    auto& m = game.map;
+    auto& w = game.walkabout;
+    const int n = game.current_map;
+    const std::string number = std::to_string(n);
+    const auto report = app::error_prompt_reporter(game);
+    const auto missing = [&](std::string_view what) {
+        return "Oh no! Map" + number + " " + std::string(what);
+    };
+
+    std::fill(m.tile_map.begin(), m.tile_map.end(), 0);
+    std::fill(m.pass_map.begin(), m.pass_map.end(), 0);
+
+    data::set_record_target(game.record_target, m.properties, kMapRecordBytes);
+    data::load_record(game.record_target, game.game_prefix + ".map", n);
+
+    load_map_name(game);
+
+    data::set_record_target(game.record_target, m.tile_animation, kTileAnimationRecordBytes);
+    data::load_record(game.record_target, game.game_prefix + ".tap",
+                      map_property(m, kMapTileset));
+    m.animation = {};
+
+    data::load_block_file(map_lump_name(game, n, 't'), m.tile_map, missing("tilemap is missing"),
+                          report);
+    data::load_block_file(map_lump_name(game, n, 'p'), m.pass_map,
+                          missing("passabilitymap is missing"), report);
+    check_map_size(game);
+
+    const std::string foe_file = map_lump_name(game, n, 'e');
+    if (file_exists(foe_file)) {
+        open_foe_map(game, foe_file);
+    } else {
+        report(missing("foemap is missing"));
+    }
+
+    if (game.general_data[data::kGenFormatVersion] >= 2) load_doors(game);
+
+    if (!m.after_battle) {
+        w.name_timer = map_property(m, kMapNameTicks);
+        data::load_block_file(map_lump_name(game, n, 'l'), m.npc_instances,
+                              missing("NPC locations are missing"), report);
+        data::load_block_file(map_lump_name(game, n, 'n'), m.npc_definitions,
+                              missing("NPC definitions are missing"), report);
+        load_npc_instances(game);
+    }
+
+    update_npc_presence(game);
+
+    if (!m.after_battle && !m.after_load) reset_trail(w);
+    if (m.after_load) {
+        rebuild_trail(w);
+        w.walkers[0].xgo = 0;
+        w.walkers[0].ygo = 0;
+        w.walkers[0].speed = kDefaultWalkerSpeed;
+    }
+
+    load_walker_sprites(game);
+    load_npc_sprites(game);
+    for (int d = 0; d < kNpcDefinitions; ++d) {
+        auto& speed = m.npc_definitions[static_cast<std::size_t>(d * kNpcDefinitionWords +
+                                                                 kNpcSpeed)];
+        // A tile is 20 pixels: 3 would never land on one.
+        if (speed == 3) speed = 10;
+    }
+
+    load_tile_page(game);
+
+    auto& view = game.display.map;
+    display::set_map_view(view, m.tile_map, m.pass_map, 0, 0);
+    display::set_outside_value(view, map_property(m, kMapEdgeMode) == kEdgeTile
+                                         ? map_property(m, kMapEdgeTile)
+                                         : -1);
+    w.talking_npc = -1;
+
+    if (!data::suspended(game.general_data, data::kSuspendMapMusic)) {
+        const int music = map_property(m, kMapMusic);
+        if (music != 0) {
+            audio::play_song(game.music, game.platform, game.working_directory, game.game_prefix,
+                             music - 1);
+        } else {
+            audio::pause_music(game.music, game.platform);
+        }
+    }
+
+    battle::update_hero_tags(game);
+
+    m.after_battle = false;
+    m.same_map = false;
+    m.after_load = false;
+}
+
+}  // namespace vellum::walkabout

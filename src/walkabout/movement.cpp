@@ -1,0 +1,366 @@
+#include "walkabout/movement.h"
+
+#include <array>
+
+#include "app/game.h"
+#include "battle/party.h"
+#include "data/debug_log.h"
+#include "display/palette.h"
+#include "display/pictures.h"
+#include "display/sprites.h"
+#include "walkabout/npcs.h"
+#include "walkabout/walkabout.h"
+
+namespace vellum::walkabout {
+namespace {
+
+constexpr int kTile = 20;
+
+// Passability bits.
+constexpr int kWallNorth = 1;
+constexpr int kWallEast = 2;
+constexpr int kWallSouth = 4;
+constexpr int kWallWest = 8;
+constexpr int kHarmTile = 64;
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+bool at_step_start(int v) { return v != 0 && v % kTile == 0; }
+
+int edge_mode(const app::Game& game) { return map_property(game.map, kMapEdgeMode); }
+
+int pass_at(const app::Game& game, std::int64_t x, std::int64_t y) {
+    return display::read_pass_tile(game.display.map, x, y);
+}
+
+int next_frame(int frame) { return frame >= 0 && frame < 3 ? frame + 1 : 0; }
+
+// The tile a figure will stand on once its pending move is done (a move is at most a tile).
+Point destination_tile(std::int64_t x, std::int64_t y, std::int64_t xgo, std::int64_t ygo) {
+    return {floor_div(x - data::clamp(xgo, -kTile, kTile), kTile),
+            floor_div(y - data::clamp(ygo, -kTile, kTile), kTile)};
+}
+
+void check_walls(app::Game& game, int w) {
+    auto& walker = game.walkabout.walkers[static_cast<std::size_t>(w)];
+    const auto& at = game.walkabout.trail[static_cast<std::size_t>(w * kTrailSpacing)];
+    const std::int64_t tx = floor_div(at.x, kTile);
+    const std::int64_t ty = floor_div(at.y, kTile);
+    const std::int64_t width = map_width(game.map);
+    const std::int64_t height = map_height(game.map);
+    const auto neighbour = [&](int dir) {
+        const Point p = step_ahead(game, tx, ty, dir, 1, width, height);
+        return pass_at(game, p.x, p.y);
+    };
+    const int cur = pass_at(game, tx, ty);
+    if (at_step_start(walker.ygo)) {
+        if (walker.ygo > 0 && ((cur & kWallNorth) || (neighbour(kNorth) & kWallSouth))) {
+            walker.ygo = 0;
+        } else if (walker.ygo < 0 && ((cur & kWallSouth) || (neighbour(kSouth) & kWallNorth))) {
+            walker.ygo = 0;
+        }
+    }
+    if (at_step_start(walker.xgo)) {
+        if (walker.xgo > 0 && ((cur & kWallWest) || (neighbour(kWest) & kWallEast))) {
+            walker.xgo = 0;
+        } else if (walker.xgo < 0 && ((cur & kWallEast) || (neighbour(kEast) & kWallWest))) {
+            walker.xgo = 0;
+        }
+    }
+}
+
+// Which push types give way to a push in each facing, and the move it starts.
+bool pushable(int push_type, int facing) {
+    switch (facing) {
+        case kNorth: return push_type == 1 || push_type == 2 || push_type == 4;
+        case kEast: return push_type == 1 || push_type == 3 || push_type == 5;
+        case kSouth: return push_type == 1 || push_type == 2 || push_type == 6;
+        case kWest: return push_type == 1 || push_type == 3 || push_type == 7;
+        default: return false;
+    }
+}
+
+void check_npcs(app::Game& game, int w) {
+    auto& walker = game.walkabout.walkers[static_cast<std::size_t>(w)];
+    const auto& at = game.walkabout.trail[static_cast<std::size_t>(w * kTrailSpacing)];
+    const Point mine = destination_tile(at.x, at.y, walker.xgo, walker.ygo);
+    auto& m = game.map;
+    for (int i = 0; i < kNpcInstances; ++i) {
+        const int id = npc_field(m, kNpcId, i);
+        if (id <= 0) continue;
+        const int d = id - 1;
+        if (npc_definition(m, d, kNpcActivation) == kActivationStepOn) continue;
+        auto& nxgo = npc_field(m, kNpcXgo, i);
+        auto& nygo = npc_field(m, kNpcYgo, i);
+        const Point theirs =
+            destination_tile(npc_field(m, kNpcX, i), npc_field(m, kNpcY, i), nxgo, nygo);
+        if (theirs.x != mine.x || theirs.y != mine.y) continue;
+        walker.xgo = 0;
+        walker.ygo = 0;
+        const int push_type = npc_definition(m, d, kNpcPushType);
+        const int facing = game.walkabout.trail[0].dir;
+        if (push_type > 0 && nxgo == 0 && nygo == 0 && pushable(push_type, facing)) {
+            switch (facing) {
+                case kNorth: nygo = kTile; break;
+                case kSouth: nygo = -kTile; break;
+                case kWest: nxgo = kTile; break;
+                case kEast: nxgo = -kTile; break;
+                default: break;
+            }
+        }
+        // Touching an NPC that answers to touch activates it once NPC activation is part of the
+        // player; until then the NPC only blocks.
+    }
+}
+
+// Motion, harm and the edge rule of one walker; true when it moved.
+bool move_walker(app::Game& game, int w, const std::array<bool, kWalkers>& moved) {
+    auto& s = game.walkabout;
+    auto& walker = s.walkers[static_cast<std::size_t>(w)];
+    auto& at = s.trail[static_cast<std::size_t>(w * kTrailSpacing)];
+    const int old_x = at.x;
+    const int old_y = at.y;
+    if (walker.xgo > 0) {
+        walker.xgo -= walker.speed;
+        at.x -= walker.speed;
+    } else if (walker.xgo < 0) {
+        walker.xgo += walker.speed;
+        at.x += walker.speed;
+    }
+    if (walker.ygo > 0) {
+        walker.ygo -= walker.speed;
+        at.y -= walker.speed;
+    } else if (walker.ygo < 0) {
+        walker.ygo += walker.speed;
+        at.y += walker.speed;
+    }
+    const bool has_moved = at.x != old_x || at.y != old_y;
+
+    const auto& gen = game.general_data;
+    const bool independent = data::suspended(gen, data::kSuspendCaterpillar);
+    const int m = independent ? w : 0;
+    const bool m_moved = m == w ? has_moved : moved[static_cast<std::size_t>(m)];
+    const auto& mw = s.walkers[static_cast<std::size_t>(m)];
+    if ((w == 0 || data::general_option(gen, data::kOptionFollowers)) && m_moved && mw.xgo == 0 &&
+        mw.ygo == 0 && (pass_at(game, floor_div(at.x, kTile), floor_div(at.y, kTile)) & kHarmTile)) {
+        const int slot = walker_slot(game, w);
+        if (slot >= 0) {
+            auto& stats = game.party.hero_stats[static_cast<std::size_t>(slot)];
+            stats[battle::kCurrent][battle::kStatHp] = static_cast<std::int32_t>(
+                data::clamp(static_cast<std::int64_t>(stats[battle::kCurrent][battle::kStatHp]) -
+                                map_property(game.map, kMapHarmDamage),
+                            0, stats[battle::kMaximum][battle::kStatHp]));
+        }
+        const int flash = map_property(game.map, kMapHarmFlash);
+        if (flash != 0) {
+            auto& video = game.display.video;
+            display::fill_rect(video, 0, 0, display::kPageWidth, display::kPageHeight, flash & 0xFF,
+                               video.show_page);
+        }
+        s.game_over = battle::party_all_dead(game.party) ? 1 : 0;
+    }
+
+    const std::int64_t limit_x = static_cast<std::int64_t>(map_width(game.map)) * kTile;
+    const std::int64_t limit_y = static_cast<std::int64_t>(map_height(game.map)) * kTile;
+    if (edge_mode(game) != kEdgeWrap) {
+        if (at.x < 0) {
+            at.x = 0;
+            walker.xgo = 0;
+        } else if (at.x > limit_x - kTile) {
+            at.x = static_cast<int>(limit_x - kTile);
+            walker.xgo = 0;
+        }
+        if (at.y < 0) {
+            at.y = 0;
+            walker.ygo = 0;
+        } else if (at.y > limit_y - kTile) {
+            at.y = static_cast<int>(limit_y - kTile);
+            walker.ygo = 0;
+        }
+    } else {
+        if (at.x < 0) {
+            at.x = static_cast<int>(at.x + limit_x);
+        } else if (at.x >= limit_x) {
+            at.x = static_cast<int>(at.x - limit_x);
+        }
+        if (at.y < 0) {
+            at.y = static_cast<int>(at.y + limit_y);
+        } else if (at.y >= limit_y) {
+            at.y = static_cast<int>(at.y - limit_y);
+        }
+    }
+    return has_moved;
+}
+
+bool stepped_or_still(int v) { return v == 0 || at_step_start(v); }
+
+}  // namespace
+
+int walker_slot(const app::Game& game, int w) {
+    int seen = 0;
+    for (int slot = 0; slot < battle::kActiveSlots; ++slot) {
+        if (game.party.hero_ids[static_cast<std::size_t>(slot)] == 0) continue;
+        if (seen == w) return slot;
+        ++seen;
+    }
+    return -1;
+}
+
+void place_at_start(app::Game& game) {
+    auto& s = game.walkabout;
+    const auto& gen = game.general_data;
+    for (auto& e : s.trail) {
+        e = TrailEntry{gen[data::kGenStartX] * kTile, gen[data::kGenStartY] * kTile, kSouth, 0};
+    }
+    for (auto& w : s.walkers) w = Walker{};
+}
+
+void reset_trail(State& state) {
+    const TrailEntry first = state.trail[0];
+    for (auto& e : state.trail) e = TrailEntry{first.x, first.y, first.dir, 0};
+}
+
+void rebuild_trail(State& state) {
+    auto& t = state.trail;
+    for (int i = 0; i < kTrailLength - 1; i += kTrailSpacing) {
+        const auto& from = t[static_cast<std::size_t>(i)];
+        const auto& to = t[static_cast<std::size_t>(i + kTrailSpacing)];
+        const double dx = (to.x - from.x) / 4.0;
+        const double dy = (to.y - from.y) / 4.0;
+        for (int j = i + 1; j < i + kTrailSpacing; ++j) {
+            auto& e = t[static_cast<std::size_t>(j)];
+            const auto& before = t[static_cast<std::size_t>(j - 1)];
+            e.x = static_cast<int>(data::round_half_even(before.x + dx));
+            e.y = static_cast<int>(data::round_half_even(before.y + dy));
+            e.dir = from.dir;
+        }
+    }
+}
+
+void start_step(State& state, int direction) {
+    auto& leader = state.walkers[0];
+    switch (direction) {
+        case kNorth: leader.ygo = kTile; break;
+        case kSouth: leader.ygo = -kTile; break;
+        case kWest: leader.xgo = kTile; break;
+        case kEast: leader.xgo = -kTile; break;
+        default: return;
+    }
+    state.trail[0].dir = direction;
+}
+
+Point step_ahead(const app::Game& game, std::int64_t x, std::int64_t y, int dir,
+                 std::int64_t distance, std::int64_t limit_x, std::int64_t limit_y) {
+    switch (dir) {
+        case kNorth: y -= distance; break;
+        case kEast: x += distance; break;
+        case kSouth: y += distance; break;
+        case kWest: x -= distance; break;
+        default: break;
+    }
+    if (edge_mode(game) != kEdgeCrop) {
+        if (x < 0) {
+            x += limit_x;
+        } else if (x >= limit_x) {
+            x -= limit_x;
+        }
+        if (y < 0) {
+            y += limit_y;
+        } else if (y >= limit_y) {
+            y -= limit_y;
+        }
+    }
+    return {x, y};
+}
+
+void movement_step(app::Game& game) {
+    auto& s = game.walkabout;
+    const auto& gen = game.general_data;
+
+    for (int w = 0; w < kWalkers; ++w) {
+        const auto& walker = s.walkers[static_cast<std::size_t>(w)];
+        if (!at_step_start(walker.xgo) && !at_step_start(walker.ygo)) continue;
+        if (s.walls_off != 0) continue;
+        if (!data::suspended(gen, data::kSuspendHeroWalls)) check_walls(game, w);
+        if (!data::suspended(gen, data::kSuspendNpcCollisions)) check_npcs(game, w);
+    }
+
+    if (!data::suspended(gen, data::kSuspendCaterpillar)) {
+        if (s.walkers[0].xgo != 0 || s.walkers[0].ygo != 0) {
+            for (int k = kTrailLength - 1; k >= 1; --k) {
+                s.trail[static_cast<std::size_t>(k)] = s.trail[static_cast<std::size_t>(k - 1)];
+            }
+            for (auto& w : s.walkers) w.frame = next_frame(w.frame);
+        }
+    } else {
+        for (auto& w : s.walkers) {
+            if (w.xgo != 0 || w.ygo != 0) w.frame = next_frame(w.frame);
+        }
+    }
+
+    std::array<bool, kWalkers> moved{};
+    for (int w = 0; w < kWalkers; ++w) moved[static_cast<std::size_t>(w)] = move_walker(game, w, moved);
+
+    const auto& leader = s.walkers[0];
+    if (stepped_or_still(leader.xgo) && stepped_or_still(leader.ygo) &&
+        (moved[0] || s.force_arrival == 1)) {
+        s.force_arrival = 0;
+        // Arrival is where step-on NPCs, doors, the random-battle countdown and the map's
+        // each-step script come in; none of them is part of this player yet.
+    }
+
+    update_camera(game);
+}
+
+void load_walker_sprites(app::Game& game) {
+    auto& video = game.display.video;
+    const auto& kind = display::kSpriteKinds[4];
+    for (int w = 0; w < kWalkers; ++w) {
+        const int row = w * kSpriteSlotRows;
+        // Cleared first, so that a missing picture shows nothing rather than the last one.
+        display::fill_rect(video, 0, row, display::kPageWidth, kSpriteSlotRows, 0, kSpritePage);
+        const int slot = walker_slot(game, w);
+        if (slot < 0) continue;
+        const auto& stats = game.party.hero_stats[static_cast<std::size_t>(slot)];
+        display::set_record_target(video, game.record_target, {}, kind.record_bytes(),
+                                   kSpritePage);
+        data::load_record(game.record_target, game.game_prefix + kind.lump.data(),
+                          stats[battle::kMaximum][battle::kStatPicture], row);
+        display::load_sprite_palette(game.display.palettes.sprite_palettes, w,
+                                     stats[battle::kMaximum][battle::kStatPalette],
+                                     game.game_prefix);
+    }
+}
+
+void draw_heroes(app::Game& game) {
+    auto& s = game.walkabout;
+    const int foot = map_property(game.map, kMapFootOffset);
+    if (!data::general_option(game.general_data, data::kOptionFollowers)) {
+        const auto& e = s.trail[0];
+        draw_walkabout_sprite(game, 0, e.dir, s.walkers[0].frame, e.x - s.camera_x,
+                              e.y + foot - s.camera_y - e.z);
+        return;
+    }
+    std::array<bool, kWalkers> drawn{};
+    for (int n = 0; n < kWalkers; ++n) {
+        int pick = -1;
+        for (int w = kWalkers - 1; w >= 0; --w) {
+            if (drawn[static_cast<std::size_t>(w)]) continue;
+            const int y = s.trail[static_cast<std::size_t>(w * kTrailSpacing)].y;
+            if (pick < 0 || y < s.trail[static_cast<std::size_t>(pick * kTrailSpacing)].y) pick = w;
+        }
+        drawn[static_cast<std::size_t>(pick)] = true;
+        if (walker_slot(game, pick) < 0) continue;
+        const auto& e = s.trail[static_cast<std::size_t>(pick * kTrailSpacing)];
+        int sx = 0;
+        int sy = 0;
+        if (!screen_position(game, e.x, static_cast<std::int64_t>(e.y) + foot, sx, sy)) continue;
+        draw_walkabout_sprite(game, pick, e.dir, s.walkers[static_cast<std::size_t>(pick)].frame, sx,
+                              sy - e.z);
+    }
+}
+
+}  // namespace vellum::walkabout

@@ -1,0 +1,42 @@
+#pragma once
+// The party on the map: the leader and up to three followers who tread in its footsteps, a
+// whole tile per step, walls and NPCs in the way, harm tiles, the map's edges and arrival.
+
+#include <cstdint>
+
+namespace vellum::app {
+struct Game;
+}
+
+namespace vellum::walkabout {
+
+struct State;
+
+// All 16 trail entries at the tile (general-data words 102, 103) facing south; every walker at
+// speed 4 with no move pending.
+void place_at_start(app::Game& game);
+// Every entry takes entry 0's position and facing, at elevation 0.
+void reset_trail(State& state);
+// The footsteps between the four walkers, a quarter of the way each.
+void rebuild_trail(State& state);
+
+void start_step(State& state, int direction);
+void movement_step(app::Game& game);
+
+struct Point {
+    std::int64_t x;
+    std::int64_t y;
+};
+// The point moved by distance in dir; wrapped once into 0..limit - 1 unless the map crops.
+Point step_ahead(const app::Game& game, std::int64_t x, std::int64_t y, int dir,
+                 std::int64_t distance, std::int64_t limit_x, std::int64_t limit_y);
+
+// The walkabout pictures and palettes of the walkers into sprite slots 0 to 3; an empty
+// walker's rows are cleared.
+void load_walker_sprites(app::Game& game);
+void draw_heroes(app::Game& game);
+
+// Walker w's party slot: the w-th occupied one among slots 0..3, or -1.
+int walker_slot(const app::Game& game, int w);
+
+}  // namespace vellum::walkabout

@@ -1,0 +1,122 @@
+#include "walkabout/npcs.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/game.h"
+#include "data/debug_log.h"
+#include "display/palette.h"
+#include "display/pictures.h"
+#include "display/sprites.h"
+
+namespace vellum::walkabout {
+namespace {
+
+constexpr int kTile = 20;
+constexpr int kOneTimeTagBase = 1000;
+
+const display::SpriteKind& walkabout_kind() { return display::kSpriteKinds[4]; }
+
+}  // namespace
+
+void update_npc_presence(app::Game& game) {
+    auto& m = game.map;
+    for (int i = 0; i < kNpcInstances; ++i) {
+        auto& id = npc_field(m, kNpcId, i);
+        if (id == 0) continue;
+        const int d = (id > 0 ? id : -id) - 1;
+        const int one_time = npc_definition(m, d, kNpcOneTime);
+        const bool qualifies =
+            data::check_tag(game.tags, npc_definition(m, d, kNpcAppearTag1), -1) != 0 &&
+            data::check_tag(game.tags, npc_definition(m, d, kNpcAppearTag2), -1) != 0 &&
+            (one_time == 0 ||
+             data::check_tag(game.tags, kOneTimeTagBase + std::int64_t{one_time}, 0) == 0);
+        if (qualifies && id < 0) id = -id;
+        if (!qualifies && id > 0) id = -id;
+    }
+}
+
+void load_npc_sprites(app::Game& game) {
+    auto& video = game.display.video;
+    const auto& kind = walkabout_kind();
+    const std::string file = game.game_prefix + std::string(kind.lump);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    const std::int64_t records = error ? 0 : static_cast<std::int64_t>(size) / kind.record_bytes();
+    int beyond = 0;
+    for (int d = 0; d < kNpcDefinitions; ++d) {
+        const int slot = d + kNpcSpriteSlotBase;
+        const int picture = npc_definition(game.map, d, kNpcPicture);
+        display::fill_rect(video, 0, slot * kSpriteSlotRows, display::kPageWidth, kSpriteSlotRows, 0,
+                           kSpritePage);
+        if (picture < 0 || picture >= records) {
+            // Unused definitions are all zeros, and picture 0 of an empty lump is no fault.
+            if (picture != 0) ++beyond;
+        } else {
+            display::set_record_target(video, game.record_target, {}, kind.record_bytes(),
+                                       kSpritePage);
+            data::load_record(game.record_target, file, picture, slot * kSpriteSlotRows);
+        }
+        display::load_sprite_palette(game.display.palettes.sprite_palettes, slot,
+                                     npc_definition(game.map, d, kNpcPalette), game.game_prefix);
+    }
+    if (beyond > 0) {
+        data::debug_log("Map " + std::to_string(game.current_map) + ": " + std::to_string(beyond) +
+                        " NPC definitions name a walkabout picture the game does not have");
+    }
+}
+
+bool on_screen(const app::Game& game, std::int64_t x, std::int64_t y) {
+    const auto& s = game.walkabout;
+    return x >= s.camera_x - kTile && x <= s.camera_x + 340 && y >= s.camera_y - kTile &&
+           y <= s.camera_y + 200;
+}
+
+bool screen_position(const app::Game& game, std::int64_t x, std::int64_t y, int& sx, int& sy) {
+    const auto& s = game.walkabout;
+    const auto place = [&](std::int64_t px, std::int64_t py) {
+        if (!on_screen(game, px, py)) return false;
+        sx = static_cast<int>(px - s.camera_x);
+        sy = static_cast<int>(py - s.camera_y);
+        return true;
+    };
+    if (place(x, y)) return true;
+    if (map_property(game.map, kMapEdgeMode) != kEdgeWrap) return false;
+    const std::int64_t w = std::int64_t{map_width(game.map)} * kTile;
+    const std::int64_t h = std::int64_t{map_height(game.map)} * kTile;
+    return place(x - w, y) || place(x + w, y) || place(x, y - h) || place(x, y + h) ||
+           place(x - w, y - h) || place(x + w, y - h) || place(x - w, y + h) ||
+           place(x + w, y + h);
+}
+
+void draw_walkabout_sprite(app::Game& game, int slot, int dir, int frame, int x, int y) {
+    auto& d = game.display;
+    // Facings and frame counters can come from files and scripts: only eight frames exist.
+    const int facing = ((dir % 4) + 4) % 4;
+    const int step = ((frame % 4) + 4) % 4;
+    display::grab_sprite_frame(d.video, game.sprite_scratch, 0, walkabout_kind(), kSpritePage,
+                               slot * kSpriteSlotRows, facing * 2 + step / 2);
+    display::draw_sprite(d.video, game.sprite_scratch, 0, d.palettes.sprite_palettes, slot * 16, x,
+                         y, d.video.draw_page);
+}
+
+void draw_npcs(app::Game& game) {
+    auto& m = game.map;
+    const int foot = map_property(m, kMapFootOffset);
+    for (int i = 0; i < kNpcInstances; ++i) {
+        const int id = npc_field(m, kNpcId, i);
+        if (id <= 0) continue;
+        int sx = 0;
+        int sy = 0;
+        if (!screen_position(game, npc_field(m, kNpcX, i),
+                             std::int64_t{npc_field(m, kNpcY, i)} + foot, sx, sy)) {
+            continue;
+        }
+        // Only the NPC of a ridden vehicle is ever lifted, and vehicles are not part of this
+        // player yet.
+        draw_walkabout_sprite(game, id - 1 + kNpcSpriteSlotBase, npc_field(m, kNpcDir, i),
+                              npc_field(m, kNpcFrame, i), sx, sy);
+    }
+}
+
+}  // namespace vellum::walkabout

@@ -1,0 +1,28 @@
+#pragma once
+// The map's placed figures as the walkabout needs them now: which are present, where they are
+// on screen, and drawing them.
+
+#include <cstdint>
+
+namespace vellum::app {
+struct Game;
+}
+
+namespace vellum::walkabout {
+
+struct MapState;
+
+void update_npc_presence(app::Game& game);
+// Sprites and palettes of the 36 definitions into slots 4 to 39.
+void load_npc_sprites(app::Game& game);
+
+bool on_screen(const app::Game& game, std::int64_t x, std::int64_t y);
+// The point minus the camera, or a wrapped copy's on a wrapping map; false when not visible.
+bool screen_position(const app::Game& game, std::int64_t x, std::int64_t y, int& sx, int& sy);
+
+void draw_npcs(app::Game& game);
+
+// Draws frame (dir * 2 + frame / 2) of a walkabout sprite slot through its palette slot.
+void draw_walkabout_sprite(app::Game& game, int slot, int dir, int frame, int x, int y);
+
+}  // namespace vellum::walkabout

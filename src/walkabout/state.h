@@ -1,0 +1,58 @@
+#pragma once
+// The walkabout's own variables, the caterpillar trail and the four walkers.
+
+#include <array>
+#include <string>
+
+namespace vellum::walkabout {
+
+inline constexpr int kTrailLength = 16;
+inline constexpr int kWalkers = 4;
+inline constexpr int kTrailSpacing = 5;
+inline constexpr int kDefaultWalkerSpeed = 4;
+
+enum Direction : int { kNorth = 0, kEast = 1, kSouth = 2, kWest = 3 };
+
+// Pixels, the top-left corner of the 20 x 20 cell; z lifts the sprite.
+struct TrailEntry {
+    int x = 0;
+    int y = 0;
+    int dir = kSouth;
+    int z = 0;
+};
+
+// xgo > 0 moves west, < 0 east; ygo > 0 north, < 0 south.
+struct Walker {
+    int xgo = 0;
+    int ygo = 0;
+    int speed = kDefaultWalkerSpeed;
+    int frame = 0;
+};
+
+struct State {
+    int camera_x = 0;
+    int camera_y = 0;
+    int text_box_phase = 0;
+    int battle_countdown = 0;
+    int force_arrival = 0;
+    int game_over = 0;
+    int quit_requested = 0;
+    int tick_parity = 0;
+    std::string map_name;
+    int name_timer = 0;
+    std::string debug_text;
+    int walls_off = 0;
+    int tag_display = 0;
+    int script_display = 0;
+    int load_request = 0;
+    int talking_npc = -1;
+
+    std::array<TrailEntry, kTrailLength> trail{};
+    std::array<Walker, kWalkers> walkers{};
+
+    // The play-time clock's last counted second (whole seconds since the epoch); -1 before
+    // the first tick.
+    double last_counted_second = -1;
+};
+
+}  // namespace vellum::walkabout

@@ -1,0 +1,105 @@
+#include "walkabout/walkabout.h"
+
+#include <utility>
+
+#include "app/game.h"
+#include "audio/music.h"
+#include "battle/party.h"
+#include "display/palette.h"
+#include "input/controls.h"
+#include "input/keys.h"
+#include "input/tick.h"
+#include "walkabout/map.h"
+#include "walkabout/movement.h"
+
+namespace vellum::walkabout {
+namespace {
+
+bool held(const app::Game& game, int control) { return game.controls[control] >= 1; }
+
+bool leader_moving(const State& s) { return s.walkers[0].xgo != 0 || s.walkers[0].ygo != 0; }
+
+void walk(app::Game& game) {
+    auto& s = game.walkabout;
+    if (s.text_box_phase != 0 || game.display.palettes.fade_in_pending != 0 ||
+        data::suspended(game.general_data, data::kSuspendControls) || leader_moving(s)) {
+        return;
+    }
+    // Up before down before left before right: a diagonal walks the first of them.
+    constexpr std::pair<int, int> kDirections[] = {{input::kControlUp, kNorth},
+                                                   {input::kControlDown, kSouth},
+                                                   {input::kControlLeft, kWest},
+                                                   {input::kControlRight, kEast}};
+    for (const auto& [control, dir] : kDirections) {
+        if (held(game, control)) {
+            start_step(s, dir);
+            return;
+        }
+    }
+    // The use key talks to the NPC in front once NPC activation is part of the player.
+}
+
+void game_over_rule(app::Game& game) {
+    auto& s = game.walkabout;
+    if (s.game_over != 1) return;
+    s.text_box_phase = 0;
+    if (game.general_data[data::kGenDeathScript] > 0) {
+        // A death script would take over here; scripts are not part of this player yet, so
+        // it cannot start, and the game ends as with a script that fails to.
+        return;
+    }
+    display::fade_out(game.display.video, game.display.palettes, game.platform, 63, 0, 0);
+}
+
+}  // namespace
+
+bool walkabout_tick(app::Game& game) {
+    auto& s = game.walkabout;
+    auto& video = game.display.video;
+    auto& palettes = game.display.palettes;
+
+    input::start_tick(game.tick_clock, game.platform, game.tick_ms);
+    input::poll_keys(game.keyboard, game.platform);
+    s.tick_parity ^= 1;
+    input::read_controls(game);
+
+    advance_play_time(game);
+    // The main menu opens here on a new press of the menu key, once menus are part of the
+    // player; until then the key does nothing on the map.
+    walk(game);
+    movement_step(game);
+    if (!data::general_option(game.general_data, data::kOptionNoDebugKeys)) debug_keys(game);
+    game_over_rule(game);
+
+    display_walkabout(game);
+    if (s.game_over == 1 || s.quit_requested == 1) return false;
+
+    std::swap(video.draw_page, video.show_page);
+    display::present_page(video, game.platform, video.show_page);
+    if (palettes.fade_in_pending == 1 && s.game_over == 0) {
+        palettes.fade_in_pending = 0;
+        audio::fade_music_volume(game.music, game.platform, game.saved_music_volume);
+        display::fade_in(video, palettes, game.platform);
+        input::poll_keys(game.keyboard, game.platform);
+    } else if (palettes.fade_in_pending > 1) {
+        --palettes.fade_in_pending;
+    }
+    input::end_tick(game.tick_clock, game.platform, game.keyboard);
+    return true;
+}
+
+void run_walkabout(app::Game& game) {
+    auto& s = game.walkabout;
+    prepare_map(game);
+    battle::load_hero_tag_table(game);
+    battle::update_hero_tags(game);
+    game.display.palettes.fade_in_pending = 1;
+    s.force_arrival = 1;
+    s.last_counted_second = -1;
+    movement_step(game);
+    input::poll_keys(game.keyboard, game.platform);
+    while (walkabout_tick(game)) {
+    }
+}
+
+}  // namespace vellum::walkabout

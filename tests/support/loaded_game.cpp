@@ -1,0 +1,44 @@
+#include "support/loaded_game.h"
+
+#include "app/player.h"
+#include "battle/party.h"
+#include "data/numbers.h"
+#include "display/pages.h"
+#include "display/text.h"
+#include "walkabout/map.h"
+#include "walkabout/movement.h"
+#include "walkabout/walkabout.h"
+
+namespace vellum::test {
+
+LoadedGame::LoadedGame(std::vector<platform::TimelineEvent> events)
+    : platform(std::move(events), -1, dir.path()) {}
+
+std::unique_ptr<LoadedGame> load_game(const std::filesystem::path& rpg,
+                                      std::vector<platform::TimelineEvent> events) {
+    auto loaded = std::make_unique<LoadedGame>(std::move(events));
+    auto& game = loaded->game;
+    const auto work = loaded->dir.path() / "work";
+    std::filesystem::create_directories(work);
+    game.working_directory = work;
+    game.game_file = rpg;
+    display::open_display(game.display.video, game.platform);
+    display::set_text_colour(game.display.text, 15, 0);
+    game.game_prefix = app::unpack_game(rpg, work);
+    app::load_game_data(game);
+    return loaded;
+}
+
+void start_new_game(app::Game& game) {
+    game.party.gold = game.general_data[data::kGenStartingGold];
+    walkabout::place_at_start(game);
+    game.current_map = game.general_data[data::kGenStartMap];
+    battle::add_hero(game, 1, 0);
+    walkabout::prepare_map(game);
+    battle::load_hero_tag_table(game);
+    battle::update_hero_tags(game);
+    game.walkabout.force_arrival = 1;
+    walkabout::movement_step(game);
+}
+
+}  // namespace vellum::test
