@@ -36,11 +36,11 @@ enum Stat : int {
     kStat9 = 9,
     kStatFocus = 10,
     kStatHits = 11,
-    kStatLevel = 12,           // [0] level, [1] levels gained in the last battle
-    kStatWeaponPicture = 13,   // [0] picture, [1] palette
-    kStatPicture = 14,         // [0] battle picture, [1] walkabout picture
-    kStatPalette = 15,         // [0] battle palette, [1] walkabout palette
-    kStatDefaultWeapon = 16,   // [0] item id + 1
+    kStatLevel = 12,          // [0] level, [1] levels gained in the last battle
+    kStatWeaponPicture = 13,  // [0] picture, [1] palette
+    kStatPicture = 14,        // [0] battle picture, [1] walkabout picture
+    kStatPalette = 15,        // [0] battle palette, [1] walkabout palette
+    kStatDefaultWeapon = 16,  // [0] item id + 1
 };
 inline constexpr int kCurrent = 0;
 inline constexpr int kMaximum = 1;
@@ -111,18 +111,23 @@ std::string character_text(data::ConstWordSpan words, std::size_t first, int max
 // that a hero may ask for on joining is not part of this player yet.
 void add_hero(app::Game& game, int id1, int slot);
 
-// The HP and MP of one slot in the battle's own table, which a level-up refills too.
+// The HP and MP of one slot in the battle's own table, which a level-up refills too. A null
+// entry is left alone (outside battle there is no table).
 struct BattleHpMp {
     std::int32_t* hp_current = nullptr;
     std::int32_t* hp_maximum = nullptr;
     std::int32_t* mp_current = nullptr;
     std::int32_t* mp_maximum = nullptr;
 };
-// Growth after a battle for a slot whose levels_gained is at least 1. Spells learned set bit
-// slot * 96 + list * 24 + entry of the learned set.
+// Growth after a battle for a slot whose levels_gained is at least 1; an empty slot is left
+// alone. Spells learned set bit slot * 96 + list * 24 + entry of the learned set.
 void apply_level_ups(app::Game& game, int slot, const BattleHpMp& battle, data::WordSpan learned);
 
+// The four tags of every hero id 0..max(general word 35, 59) into party.hero_tag_table; zeros
+// for ids the ".dt0" lacks.
 void load_hero_tag_table(app::Game& game);
+// The hero tags as the party now stands. Ids the table lacks have no tags; tags 0 and 1, and
+// numbers beyond the tag set, are never written.
 void update_hero_tags(app::Game& game);
 
 // Text-table entries 0..32, each cut to 10 characters, into list positions 0..32; the list

@@ -76,24 +76,31 @@ TEST_F(TitleRun, TheTitlePictureFadesInAndTheMenuKeyLeavesWithStatusZero) {
     EXPECT_TRUE(fs::is_empty(temp));
 }
 
-TEST_F(TitleRun, AnyKeyStartsANewGameWhichSaysWalkingIsNotHereYet) {
+// A harm tile east of the start that no hero survives: the quickest way for a game to end.
+void add_deadly_tile(builder::GameSource& source) {
+    source.maps[0].pass(1, 0) = builder::kHarm;
+    source.maps[0].properties.harm_damage = 999;
+}
+
+TEST_F(TitleRun, AnyKeyStartsANewGameAndAGameOverComesBackToTheTitle) {
+    add_deadly_tile(source);
     const auto rpg = write_game();
-    const auto result =
-        run("2500 tap Enter\n4500 capture\n6000 tap Space\n9000 capture\n10000 tap Esc\n", rpg);
+    const auto result = run(
+        "2500 tap Enter\n4500 capture\n5000 hold Right 100\n9000 capture\n10000 tap Esc\n", rpg);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(pixel(4500, 20, 20), 0) << "the title is gone";
-    EXPECT_NE(debug_log().find("not part of this player yet"), std::string::npos);
+    EXPECT_EQ(pixel(4500, 10, 10), 5) << "the hero on the map, facing south";
     EXPECT_EQ(pixel(9000, 20, 20), 7) << "back on the title";
 }
 
 TEST_F(TitleRun, SkippingTitleAndLoadMenuEndsTheProgramWhenTheGameEnds) {
     source.general.set(builder::GameOption::skip_title);
     source.general.set(builder::GameOption::skip_load_menu);
+    add_deadly_tile(source);
     const auto rpg = write_game();
-    const auto result = run("3000 tap Space\n60000 capture\n", rpg);
+    const auto result = run("3000 hold Right 100\n60000 capture\n", rpg);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_FALSE(captured(60000));
-    EXPECT_NE(debug_log().find("not part of this player yet"), std::string::npos);
 }
 
 TEST_F(TitleRun, AnOlderGameIsToldSoAndThenPlays) {
