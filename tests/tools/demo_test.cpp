@@ -79,7 +79,8 @@ TEST(Demo, HeadlessTourEndsCleanlyWithItsCaptures) {
     for (const auto& file : captures) {
         EXPECT_GT(fs::exists(dir / file) ? fs::file_size(dir / file) : 0u, 64000u) << file;
     }
-    EXPECT_TRUE(fs::exists(dir / "demo0.bmp")) << "the F12 screenshot";
+    EXPECT_TRUE(fs::exists(dir / "demo0.bmp")) << "the F12 screenshot on the title";
+    EXPECT_TRUE(fs::exists(dir / "demo1.bmp")) << "and on the map";
     EXPECT_TRUE(fs::is_empty(temp)) << "the working directory is left behind";
 }
 
