@@ -1,5 +1,6 @@
 // One frame of the map, the camera that chooses what it shows, and the tile animation.
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "app/game.h"
@@ -16,18 +17,31 @@ namespace {
 constexpr int kPatternWords = 20;
 constexpr int kAnimationSteps = 9;
 constexpr int kMaxStepsPerTick = 10;
+// A pattern without an end code keeps moving for as long as the map is shown. Past this bound
+// no tile byte can reach the tile set any more, and stopping there keeps the sum from
+// overflowing.
+constexpr std::int64_t kOffsetBound = std::int64_t{1} << 30;
 
 int pattern_word(const MapState& m, int pattern, int word) {
     return m.tile_animation[static_cast<std::size_t>(pattern * kPatternWords + word)];
 }
 
+void move_offset(int& offset, std::int64_t by) {
+    offset = static_cast<int>(data::clamp(offset + by, -kOffsetBound, kOffsetBound));
+}
+
+// The far bound first and then 0: on a map smaller than the screen the camera rests at the
+// map's top-left corner instead of jumping between 0 and the (negative) far bound as the
+// leader crosses it.
+int clamp_axis(int camera, std::int64_t far) {
+    return static_cast<int>(data::max_of(data::min_of(camera, far), 0));
+}
+
 void clamp_camera(app::Game& game) {
     if (map_property(game.map, kMapEdgeMode) != kEdgeCrop) return;
     auto& s = game.walkabout;
-    s.camera_x = static_cast<int>(
-        data::clamp(s.camera_x, 0, std::int64_t{map_width(game.map)} * 20 - 320));
-    s.camera_y = static_cast<int>(
-        data::clamp(s.camera_y, 0, std::int64_t{map_height(game.map)} * 20 - 200));
+    s.camera_x = clamp_axis(s.camera_x, std::int64_t{map_width(game.map)} * 20 - 320);
+    s.camera_y = clamp_axis(s.camera_y, std::int64_t{map_height(game.map)} * 20 - 200);
 }
 
 // One axis of a glide: moves towards the target, slowing down when it would pass it, so that it
@@ -111,10 +125,10 @@ void step_tile_animation(app::Game& game) {
                     a.offset = 0;
                     advance = false;
                     break;
-                case 1: a.offset -= operand * 16; break;
-                case 2: a.offset += operand * 16; break;
-                case 3: a.offset += operand; break;
-                case 4: a.offset -= operand; break;
+                case 1: move_offset(a.offset, -std::int64_t{operand} * 16); break;
+                case 2: move_offset(a.offset, std::int64_t{operand} * 16); break;
+                case 3: move_offset(a.offset, operand); break;
+                case 4: move_offset(a.offset, -std::int64_t{operand}); break;
                 case 5: a.delay = operand; break;
                 case 6:
                     if (data::check_tag(game.tags, operand, 0) == 0) {

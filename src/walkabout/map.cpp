@@ -187,11 +187,15 @@ void prepare_map(app::Game& game) {
 
     if (!m.after_battle) {
         w.name_timer = map_property(m, kMapNameTicks);
-        data::load_block_file(map_lump_name(game, n, 'l'), m.npc_instances,
-                              missing("NPC locations are missing"), report);
+        // Without the lump the previous map's NPCs stay where they are; converting their
+        // positions again would scale them a second time.
+        const std::string locations = map_lump_name(game, n, 'l');
+        const bool have_locations = file_exists(locations);
+        data::load_block_file(locations, m.npc_instances, missing("NPC locations are missing"),
+                              report);
         data::load_block_file(map_lump_name(game, n, 'n'), m.npc_definitions,
                               missing("NPC definitions are missing"), report);
-        load_npc_instances(game);
+        if (have_locations) load_npc_instances(game);
     }
 
     update_npc_presence(game);
