@@ -70,8 +70,6 @@ struct Game {
     battle::Party party;
     walkabout::MapState map;
     walkabout::State walkabout;
-    // Scratch for one sprite frame between the sprite store and the page.
-    data::WordBuffer sprite_scratch = data::WordBuffer(202, 0);
 };
 
 }  // namespace vellum::app

@@ -189,11 +189,38 @@ constexpr std::array<DrawStitched, kTileSize> kStitchedBands =
     stitched_bands(std::make_integer_sequence<int, kTileSize>{});
 #endif
 
+// A band with only a few tiles to draw (the overhead layer's usual case), tile by tile, so that
+// the columns with nothing to draw cost nothing row after row.
+void draw_sparse_band(std::uint8_t* page, int top, int rows, int x0, int columns,
+                      const std::array<const std::uint8_t*, kMaxColumns>& from) {
+    for (int i = 0; i < columns; ++i) {
+        const std::uint8_t* tile = from[static_cast<std::size_t>(i)];
+        if (!tile) continue;
+        const int x = x0 + i * kTileSize;
+        const int left = std::max(x, 0);
+        const int right = std::min(x + kTileSize - 1, kPageWidth - 1);
+        if (left > right) continue;
+        const auto n = static_cast<std::size_t>(right - left + 1);
+        for (int j = 0; j < rows; ++j) {
+            copy_short(page + (top + j) * kPageWidth + left,
+                       tile + static_cast<std::ptrdiff_t>(j) * kPageWidth + (left - x), n);
+        }
+    }
+}
+
+constexpr int kSparseBandTiles = 4;
+
 // A band, by whether all its columns draw and where the first one starts.
 void draw_any_band(std::uint8_t* page, int top, int rows, int x0,
                    const std::array<const std::uint8_t*, kMaxColumns>& from) {
-#if defined(__SSE2__)
     const int columns = x0 == 0 ? kPageWidth / kTileSize : kMaxColumns;
+    const auto drawn = std::count_if(from.begin(), from.begin() + columns,
+                                     [](const std::uint8_t* t) { return t != nullptr; });
+    if (drawn <= kSparseBandTiles) {
+        draw_sparse_band(page, top, rows, x0, columns, from);
+        return;
+    }
+#if defined(__SSE2__)
     if (x0 > -kTileSize && x0 <= 0 &&
         std::all_of(from.begin(), from.begin() + columns,
                     [](const std::uint8_t* t) { return t; })) {

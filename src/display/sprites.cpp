@@ -12,20 +12,15 @@ std::int32_t sign_extend16(std::uint32_t v) {
     return static_cast<std::int32_t>(v ^ 0x8000) - 0x8000;
 }
 
-// The frame's pixels come column by column, four to an element, high nibble first, so the
-// walk goes down each column and steps right (or left) at its foot.
-void plot_sprite(Video& video, data::ConstWordSpan buffer, std::int64_t first,
-                 data::ConstWordSpan palettes, int palette_offset, int x, int y, int page,
-                 bool mirrored) {
+// The frame's pixels come column by column, high nibble first, so the walk goes down each
+// column and steps right (or left) at its foot. nibble(k) gives colour number k of the frame.
+template <typename Nibble>
+void plot_pixels(Video& video, std::int64_t width, std::int64_t height, std::int64_t count,
+                 Nibble nibble, data::ConstWordSpan palettes, int palette_offset, int x, int y,
+                 int page, bool mirrored) {
     const auto pixels = page_pixels(video, page);
     if (pixels.empty()) return;
     video.current_page = page;
-    const auto size = static_cast<std::int64_t>(buffer.size());
-    if (first < 0 || first + 1 >= size) return;
-    const std::int64_t width = buffer[static_cast<std::size_t>(first)];
-    const std::int64_t height = buffer[static_cast<std::size_t>(first + 1)];
-    if (width <= 0 || height <= 0) return;
-    const std::int64_t count = std::min(width * height, (size - first - 2) * 4);
 
     const ClipRect& clip = video.clip;
     const std::int64_t x1 = std::max(clip.x1, 0);
@@ -39,12 +34,28 @@ void plot_sprite(Video& video, data::ConstWordSpan buffer, std::int64_t first,
             palette_table_byte(palettes, static_cast<std::int64_t>(palette_offset) + v));
     }
 
+    // Walkabout figures are nearly always wholly on screen: then no pixel needs its own test.
+    if (count == width * height && x >= x1 && x + width - 1 <= x2 && y >= y1 &&
+        y + height - 1 <= y2) {
+        std::uint8_t* top = pixels.data() + y * kPageWidth + x;
+        std::int64_t k = 0;
+        for (std::int64_t column = 0; column < width; ++column) {
+            std::uint8_t* at = top + (mirrored ? width - 1 - column : column);
+            for (std::int64_t row = 0; row < height; ++row, ++k, at += kPageWidth) {
+                // Without a branch: which pixels are see-through follows no pattern a
+                // predictor could learn.
+                const unsigned v = nibble(k);
+                const std::uint8_t keep = *at;
+                *at = v != 0 ? colours[v] : keep;
+            }
+        }
+        return;
+    }
+
     std::int64_t column = 0;
     std::int64_t row = 0;
     for (std::int64_t k = 0; k < count; ++k) {
-        const auto word =
-            static_cast<std::uint32_t>(buffer[static_cast<std::size_t>(first + 2 + k / 4)]);
-        const unsigned v = (word >> (12 - 4 * (k % 4))) & 0xF;
+        const unsigned v = nibble(k);
         if (v != 0) {
             const std::int64_t tx = x + (mirrored ? width - 1 - column : column);
             const std::int64_t ty = y + row;
@@ -57,6 +68,25 @@ void plot_sprite(Video& video, data::ConstWordSpan buffer, std::int64_t first,
             ++column;
         }
     }
+}
+
+// A block: four colour numbers to an element.
+void plot_sprite(Video& video, data::ConstWordSpan buffer, std::int64_t first,
+                 data::ConstWordSpan palettes, int palette_offset, int x, int y, int page,
+                 bool mirrored) {
+    const auto size = static_cast<std::int64_t>(buffer.size());
+    if (first < 0 || first + 1 >= size) return;
+    const std::int64_t width = buffer[static_cast<std::size_t>(first)];
+    const std::int64_t height = buffer[static_cast<std::size_t>(first + 1)];
+    if (width <= 0 || height <= 0) return;
+    const std::int64_t count = std::min(width * height, (size - first - 2) * 4);
+    const std::int32_t* words = buffer.data() + first + 2;
+    plot_pixels(
+        video, width, height, count,
+        [words](std::int64_t k) {
+            return (static_cast<std::uint32_t>(words[k / 4]) >> (12 - 4 * (k % 4))) & 0xF;
+        },
+        palettes, palette_offset, x, y, page, mirrored);
 }
 
 }  // namespace
@@ -119,6 +149,65 @@ void put_block(Video& video, data::ConstWordSpan buffer, std::int64_t first, int
         pixels[static_cast<std::size_t>(at)] =
             static_cast<std::uint8_t>(j % 2 == 0 ? (word >> 8) & 0xFF : word & 0xFF);
     }
+}
+
+void draw_stored_sprite(Video& video, int source_page, int row, const SpriteKind& kind, int frame,
+                        data::ConstWordSpan palettes, int palette_offset, int x, int y, int page) {
+    const auto source = page_pixels(video, source_page);
+    if (source.empty()) return;
+    // The frame's bytes as grab_sprite_frame would take them: from the row's start plus the
+    // frame's offset, with bytes past the page reading as 0.
+    std::array<std::uint8_t, kMaxFrameBytes> bytes;
+    const std::int64_t start =
+        static_cast<std::int64_t>(row) * kPageWidth + std::int64_t{frame} * kind.frame_bytes();
+    const std::int64_t n = std::min<std::int64_t>(kind.frame_bytes(), kMaxFrameBytes);
+    const auto page_size = static_cast<std::int64_t>(source.size());
+    if (start >= 0 && start + n <= page_size) {
+        std::copy_n(source.begin() + start, n, bytes.begin());
+    } else {
+        for (std::int64_t j = 0; j < n; ++j) {
+            const std::int64_t at = start + j;
+            bytes[static_cast<std::size_t>(j)] =
+                at >= 0 && at < page_size ? source[static_cast<std::size_t>(at)] : 0;
+        }
+    }
+    // The common case, a figure wholly inside the clip, two pixels of a column to a byte.
+    const auto target = page_pixels(video, page);
+    const ClipRect& clip = video.clip;
+    if (!target.empty() && kind.height % 2 == 0 && x >= std::max(clip.x1, 0) &&
+        x + kind.width - 1 <= std::min(clip.x2, kPageWidth - 1) && y >= std::max(clip.y1, 0) &&
+        y + kind.height - 1 <= std::min(clip.y2, kPageHeight - 1)) {
+        video.current_page = page;
+        std::array<std::uint8_t, 16> colours{};
+        for (int v = 1; v < 16; ++v) {
+            colours[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(
+                palette_table_byte(palettes, static_cast<std::int64_t>(palette_offset) + v));
+        }
+        const std::uint8_t* from = bytes.data();
+        std::uint8_t* top = target.data() + y * kPageWidth + x;
+        for (int column = 0; column < kind.width; ++column) {
+            std::uint8_t* at = top + column;
+            for (int r = 0; r < kind.height; r += 2, at += 2 * kPageWidth) {
+                const unsigned b = *from++;
+                const unsigned high = b >> 4;
+                const unsigned low = b & 0xF;
+                // Without a branch: which pixels are see-through follows no pattern a
+                // predictor could learn.
+                const std::uint8_t keep_high = at[0];
+                const std::uint8_t keep_low = at[kPageWidth];
+                at[0] = high != 0 ? colours[high] : keep_high;
+                at[kPageWidth] = low != 0 ? colours[low] : keep_low;
+            }
+        }
+        return;
+    }
+    plot_pixels(
+        video, kind.width, kind.height, std::int64_t{kind.width} * kind.height,
+        [&bytes](std::int64_t k) {
+            const unsigned b = bytes[static_cast<std::size_t>(k / 2)];
+            return k % 2 == 0 ? b >> 4 : b & 0xF;
+        },
+        palettes, palette_offset, x, y, page, false);
 }
 
 void grab_sprite_frame(Video& video, data::WordSpan buffer, std::int64_t first,

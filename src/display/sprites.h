@@ -49,6 +49,14 @@ void grab_block(Video& video, data::WordSpan buffer, std::int64_t first, int x, 
 void put_block(Video& video, data::ConstWordSpan buffer, std::int64_t first, int x, int y,
                int page);
 
+// The largest frame of any kind (a large enemy).
+inline constexpr int kMaxFrameBytes = 80 * 80 / 2;
+
+// Frame f of a sprite record that load_record put into the source page at the given row, drawn
+// as grab_sprite_frame and draw_sprite would draw it, without the block in between.
+void draw_stored_sprite(Video& video, int source_page, int row, const SpriteKind& kind, int frame,
+                        data::ConstWordSpan palettes, int palette_offset, int x, int y, int page);
+
 // Frame f of a sprite record that load_record put into the page at the given row, as a sprite
 // block at buffer[first].
 void grab_sprite_frame(Video& video, data::WordSpan buffer, std::int64_t first,

@@ -159,8 +159,11 @@ void display_walkabout(app::Game& game) {
         display::set_tile_animation(d.map, pattern_word(m, 0, 0) + m.animation[0].offset,
                                     pattern_word(m, 1, 0) + m.animation[1].offset);
         step_tile_animation(game);
+        // Beneath the figures the overhead tiles may as well be drawn too: the overhead pass
+        // covers each of them whole afterwards, so the frame is the same as with the layer
+        // that leaves them out, and a band with no gaps is drawn in one sweep.
         const bool overhead = !data::suspended(gen, data::kSuspendOverhead);
-        display::draw_map_layer(video, d.map, s.camera_x, s.camera_y, overhead ? 1 : 0, page);
+        display::draw_map_layer(video, d.map, s.camera_x, s.camera_y, 0, page);
         if (map_property(m, kMapDrawOrder) == 1) {
             draw_heroes(game);
             draw_npcs(game);

@@ -94,10 +94,9 @@ void draw_walkabout_sprite(app::Game& game, int slot, int dir, int frame, int x,
     // Facings and frame counters can come from files and scripts: only eight frames exist.
     const int facing = ((dir % 4) + 4) % 4;
     const int step = ((frame % 4) + 4) % 4;
-    display::grab_sprite_frame(d.video, game.sprite_scratch, 0, walkabout_kind(), kSpritePage,
-                               slot * kSpriteSlotRows, facing * 2 + step / 2);
-    display::draw_sprite(d.video, game.sprite_scratch, 0, d.palettes.sprite_palettes, slot * 16, x,
-                         y, d.video.draw_page);
+    display::draw_stored_sprite(d.video, kSpritePage, slot * kSpriteSlotRows, walkabout_kind(),
+                                facing * 2 + step / 2, d.palettes.sprite_palettes, slot * 16, x, y,
+                                d.video.draw_page);
 }
 
 void draw_npcs(app::Game& game) {

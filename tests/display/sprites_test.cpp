@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,34 @@ TEST_F(SpriteTest, AWalkaboutFrameCachedInAPageBecomesASpriteBlock) {
     draw_sprite(video, buffer, 1, palettes, kSlot2, 100, 100, 0);
     // Colour 1 at column 0 row 0, colour 2 at column 0 row 1; byte 10 starts column 1.
     EXPECT_EQ(drawn(100, 100, 2, 3), "1F\n2.\n..\n");
+}
+
+// Drawing a stored frame straight from its page must give exactly what grabbing it into a
+// block and drawing that gives: wholly on the page, cut by each edge, and at the page's end.
+TEST_F(SpriteTest, AStoredFrameDrawsAsItsGrabbedBlockWould) {
+    const auto& kind = kSpriteKinds[4];
+    auto source = page_pixels(video, 2);
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        source[i] = static_cast<std::uint8_t>(i * 37 % 251 % 7 == 0 ? 0 : i * 13 % 256);
+    }
+    const struct {
+        int row, frame, x, y;
+    } cases[] = {{5, 3, 100, 50}, {5, 3, -7, 60}, {0, 0, 310, 190}, {20, 7, 40, -12},
+                 {195, 7, 150, 100}};
+    for (const auto& c : cases) {
+        clear_page(video, 0);
+        clear_page(video, 1);
+        data::WordBuffer buffer(202, 0);
+        grab_sprite_frame(video, buffer, 0, kind, 2, c.row, c.frame);
+        draw_sprite(video, buffer, 0, palettes, kSlot2, c.x, c.y, 0);
+        draw_stored_sprite(video, 2, c.row, kind, c.frame, palettes, kSlot2, c.x, c.y, 1);
+        const auto a = page_pixels(video, 0);
+        const auto b = page_pixels(video, 1);
+        EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin()))
+            << c.row << " " << c.frame << " " << c.x << " " << c.y;
+        EXPECT_TRUE(std::any_of(b.begin(), b.end(), [](std::uint8_t p) { return p != 0; }) ||
+                    c.row == 195);
+    }
 }
 
 TEST_F(SpriteTest, GrabAndPutParkPageBytesTwoToAnElement) {
