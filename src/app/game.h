@@ -3,6 +3,7 @@
 // starts and made afresh when a game ends. A test makes its own.
 
 #include <array>
+#include <filesystem>
 #include <string>
 
 #include "app/settings.h"
@@ -13,8 +14,6 @@
 #include "data/numbers.h"
 #include "data/records.h"
 #include "display/display.h"
-#include <filesystem>
-
 #include "input/controls.h"
 #include "input/joystick.h"
 #include "input/keys.h"

@@ -6,7 +6,9 @@
 #include "app/exit_request.h"
 #include "app/notices.h"
 #include "audio/music.h"
+#include "battle/party.h"
 #include "data/debug_log.h"
+#include "data/numbers.h"
 #include "display/palette.h"
 #include "display/pictures.h"
 #include "display/text.h"
@@ -16,8 +18,6 @@
 #include "input/tick.h"
 #include "walkabout/movement.h"
 #include "walkabout/walkabout.h"
-#include "battle/party.h"
-#include "data/numbers.h"
 
 namespace vellum::app {
 namespace {
@@ -43,7 +43,9 @@ void start_tick(Game& game) {
     input::read_controls(game);
 }
 
-void end_tick(Game& game) { input::end_tick(game.tick_clock, game.platform, game.keyboard); }
+void end_tick(Game& game) {
+    input::end_tick(game.tick_clock, game.platform, game.keyboard);
+}
 
 }  // namespace
 
@@ -58,8 +60,8 @@ void title_screen(Game& game) {
     auto& d = game.display;
     auto& video = d.video;
     display::clear_page(video, 3);
-    display::load_picture(video, game.game_prefix + ".mxs", game.general_data[data::kGenTitlePicture],
-                          3);
+    display::load_picture(video, game.game_prefix + ".mxs",
+                          game.general_data[data::kGenTitlePicture], 3);
     d.palettes.fade_in_pending = 2;
     play_title_song(game);
     audio::fade_music_volume(game.music, game.platform, game.saved_music_volume);

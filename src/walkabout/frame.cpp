@@ -81,11 +81,20 @@ void update_camera(app::Game& game) {
             if (gen[data::kGenCameraArg2] > 0) {
                 const int by = gen[data::kGenCameraArg3];
                 switch (gen[data::kGenCameraArg1]) {
-                    case 0: s.camera_y -= by; break;
-                    case 1: s.camera_x += by; break;
-                    case 2: s.camera_y += by; break;
-                    case 3: s.camera_x -= by; break;
-                    default: break;
+                    case 0:
+                        s.camera_y -= by;
+                        break;
+                    case 1:
+                        s.camera_x += by;
+                        break;
+                    case 2:
+                        s.camera_y += by;
+                        break;
+                    case 3:
+                        s.camera_x -= by;
+                        break;
+                    default:
+                        break;
                 }
                 --gen[data::kGenCameraArg2];
                 if (gen[data::kGenCameraArg2] == 0) gen[data::kGenCameraMode] = -1;
@@ -104,7 +113,8 @@ void update_camera(app::Game& game) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -125,11 +135,21 @@ void step_tile_animation(app::Game& game) {
                     a.offset = 0;
                     advance = false;
                     break;
-                case 1: move_offset(a.offset, -std::int64_t{operand} * 16); break;
-                case 2: move_offset(a.offset, std::int64_t{operand} * 16); break;
-                case 3: move_offset(a.offset, operand); break;
-                case 4: move_offset(a.offset, -std::int64_t{operand}); break;
-                case 5: a.delay = operand; break;
+                case 1:
+                    move_offset(a.offset, -std::int64_t{operand} * 16);
+                    break;
+                case 2:
+                    move_offset(a.offset, std::int64_t{operand} * 16);
+                    break;
+                case 3:
+                    move_offset(a.offset, operand);
+                    break;
+                case 4:
+                    move_offset(a.offset, -std::int64_t{operand});
+                    break;
+                case 5:
+                    a.delay = operand;
+                    break;
                 case 6:
                     if (data::check_tag(game.tags, operand, 0) == 0) {
                         a.step = 0;
@@ -137,7 +157,8 @@ void step_tile_animation(app::Game& game) {
                         advance = false;
                     }
                     break;
-                default: break;
+                default:
+                    break;
             }
             if (advance) a.step = a.step >= kAnimationSteps - 1 ? 0 : a.step + 1;
         }

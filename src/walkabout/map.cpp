@@ -67,8 +67,7 @@ void load_map_name(app::Game& game) {
     data::set_record_target(target, record, kMapNameRecordBytes);
     data::load_record(target, game.game_prefix + ".mn", game.current_map);
     const auto byte = [&](int b) {
-        return static_cast<char>((static_cast<std::uint32_t>(record[b / 2]) >> (b % 2 * 8)) &
-                                 0xFF);
+        return static_cast<char>((static_cast<std::uint32_t>(record[b / 2]) >> (b % 2 * 8)) & 0xFF);
     };
     const int length = std::min(static_cast<int>(static_cast<unsigned char>(byte(0))), kMapNameMax);
     std::string name;
@@ -109,8 +108,8 @@ void load_npc_instances(app::Game& game) {
         npc_field(m, kNpcYgo, i) = 0;
     }
     if (unknown > 0) {
-        data::debug_log("Map " + std::to_string(game.current_map) + ": " +
-                        std::to_string(unknown) + " NPCs name a definition beyond the 36; left out");
+        data::debug_log("Map " + std::to_string(game.current_map) + ": " + std::to_string(unknown) +
+                        " NPCs name a definition beyond the 36; left out");
     }
 }
 
@@ -142,8 +141,8 @@ void load_tile_page(app::Game& game) {
         display::load_picture(video, game.game_prefix + ".mxs", gen[data::kGenScriptBackdrop] - 1,
                               display::kTileSetPage);
     } else {
-        display::load_picture(video, game.game_prefix + ".til",
-                              map_property(game.map, kMapTileset), display::kTileSetPage);
+        display::load_picture(video, game.game_prefix + ".til", map_property(game.map, kMapTileset),
+                              display::kTileSetPage);
     }
 }
 
@@ -166,8 +165,7 @@ void prepare_map(app::Game& game) {
     load_map_name(game);
 
     data::set_record_target(game.record_target, m.tile_animation, kTileAnimationRecordBytes);
-    data::load_record(game.record_target, game.game_prefix + ".tap",
-                      map_property(m, kMapTileset));
+    data::load_record(game.record_target, game.game_prefix + ".tap", map_property(m, kMapTileset));
     m.animation = {};
 
     data::load_block_file(map_lump_name(game, n, 't'), m.tile_map, missing("tilemap is missing"),
@@ -211,8 +209,8 @@ void prepare_map(app::Game& game) {
     load_walker_sprites(game);
     load_npc_sprites(game);
     for (int d = 0; d < kNpcDefinitions; ++d) {
-        auto& speed = m.npc_definitions[static_cast<std::size_t>(d * kNpcDefinitionWords +
-                                                                 kNpcSpeed)];
+        auto& speed =
+            m.npc_definitions[static_cast<std::size_t>(d * kNpcDefinitionWords + kNpcSpeed)];
         // A tile is 20 pixels: 3 would never land on one.
         if (speed == 3) speed = 10;
     }
@@ -221,9 +219,8 @@ void prepare_map(app::Game& game) {
 
     auto& view = game.display.map;
     display::set_map_view(view, m.tile_map, m.pass_map, 0, 0);
-    display::set_outside_value(view, map_property(m, kMapEdgeMode) == kEdgeTile
-                                         ? map_property(m, kMapEdgeTile)
-                                         : -1);
+    display::set_outside_value(
+        view, map_property(m, kMapEdgeMode) == kEdgeTile ? map_property(m, kMapEdgeTile) : -1);
     w.talking_npc = -1;
 
     if (!data::suspended(game.general_data, data::kSuspendMapMusic)) {

@@ -118,8 +118,12 @@ struct MapState {
 std::string map_lump_name(const app::Game& game, int map, char kind);
 
 // The map's size in tiles, as checked when it was loaded: at least 1 x 1 and within the layers.
-inline int map_width(const MapState& map) { return map.width; }
-inline int map_height(const MapState& map) { return map.height; }
+inline int map_width(const MapState& map) {
+    return map.width;
+}
+inline int map_height(const MapState& map) {
+    return map.height;
+}
 inline int map_property(const MapState& map, int word) {
     return word >= 0 && word < static_cast<int>(map.properties.size()) ? map.properties[word] : 0;
 }

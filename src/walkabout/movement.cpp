@@ -28,15 +28,21 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-bool at_step_start(int v) { return v != 0 && v % kTile == 0; }
+bool at_step_start(int v) {
+    return v != 0 && v % kTile == 0;
+}
 
-int edge_mode(const app::Game& game) { return map_property(game.map, kMapEdgeMode); }
+int edge_mode(const app::Game& game) {
+    return map_property(game.map, kMapEdgeMode);
+}
 
 int pass_at(const app::Game& game, std::int64_t x, std::int64_t y) {
     return display::read_pass_tile(game.display.map, x, y);
 }
 
-int next_frame(int frame) { return frame >= 0 && frame < 3 ? frame + 1 : 0; }
+int next_frame(int frame) {
+    return frame >= 0 && frame < 3 ? frame + 1 : 0;
+}
 
 // The tile a figure will stand on once its pending move is done (a move is at most a tile).
 Point destination_tile(std::int64_t x, std::int64_t y, std::int64_t xgo, std::int64_t ygo) {
@@ -75,11 +81,16 @@ void check_walls(app::Game& game, int w) {
 // Which push types give way to a push in each facing, and the move it starts.
 bool pushable(int push_type, int facing) {
     switch (facing) {
-        case kNorth: return push_type == 1 || push_type == 2 || push_type == 4;
-        case kEast: return push_type == 1 || push_type == 3 || push_type == 5;
-        case kSouth: return push_type == 1 || push_type == 2 || push_type == 6;
-        case kWest: return push_type == 1 || push_type == 3 || push_type == 7;
-        default: return false;
+        case kNorth:
+            return push_type == 1 || push_type == 2 || push_type == 4;
+        case kEast:
+            return push_type == 1 || push_type == 3 || push_type == 5;
+        case kSouth:
+            return push_type == 1 || push_type == 2 || push_type == 6;
+        case kWest:
+            return push_type == 1 || push_type == 3 || push_type == 7;
+        default:
+            return false;
     }
 }
 
@@ -104,11 +115,20 @@ void check_npcs(app::Game& game, int w) {
         const int facing = game.walkabout.trail[0].dir;
         if (push_type > 0 && nxgo == 0 && nygo == 0 && pushable(push_type, facing)) {
             switch (facing) {
-                case kNorth: nygo = kTile; break;
-                case kSouth: nygo = -kTile; break;
-                case kWest: nxgo = kTile; break;
-                case kEast: nxgo = -kTile; break;
-                default: break;
+                case kNorth:
+                    nygo = kTile;
+                    break;
+                case kSouth:
+                    nygo = -kTile;
+                    break;
+                case kWest:
+                    nxgo = kTile;
+                    break;
+                case kEast:
+                    nxgo = -kTile;
+                    break;
+                default:
+                    break;
             }
         }
         // Touching an NPC that answers to touch activates it once NPC activation is part of the
@@ -145,7 +165,8 @@ bool move_walker(app::Game& game, int w, const std::array<bool, kWalkers>& moved
     const bool m_moved = m == w ? has_moved : moved[static_cast<std::size_t>(m)];
     const auto& mw = s.walkers[static_cast<std::size_t>(m)];
     if ((w == 0 || data::general_option(gen, data::kOptionFollowers)) && m_moved && mw.xgo == 0 &&
-        mw.ygo == 0 && (pass_at(game, floor_div(at.x, kTile), floor_div(at.y, kTile)) & kHarmTile)) {
+        mw.ygo == 0 &&
+        (pass_at(game, floor_div(at.x, kTile), floor_div(at.y, kTile)) & kHarmTile)) {
         const int slot = walker_slot(game, w);
         if (slot >= 0) {
             auto& stats = game.party.hero_stats[static_cast<std::size_t>(slot)];
@@ -195,7 +216,9 @@ bool move_walker(app::Game& game, int w, const std::array<bool, kWalkers>& moved
     return has_moved;
 }
 
-bool stepped_or_still(int v) { return v == 0 || at_step_start(v); }
+bool stepped_or_still(int v) {
+    return v == 0 || at_step_start(v);
+}
 
 }  // namespace
 
@@ -243,11 +266,20 @@ void rebuild_trail(State& state) {
 void start_step(State& state, int direction) {
     auto& leader = state.walkers[0];
     switch (direction) {
-        case kNorth: leader.ygo = kTile; break;
-        case kSouth: leader.ygo = -kTile; break;
-        case kWest: leader.xgo = kTile; break;
-        case kEast: leader.xgo = -kTile; break;
-        default: return;
+        case kNorth:
+            leader.ygo = kTile;
+            break;
+        case kSouth:
+            leader.ygo = -kTile;
+            break;
+        case kWest:
+            leader.xgo = kTile;
+            break;
+        case kEast:
+            leader.xgo = -kTile;
+            break;
+        default:
+            return;
     }
     state.trail[0].dir = direction;
 }
@@ -255,11 +287,20 @@ void start_step(State& state, int direction) {
 Point step_ahead(const app::Game& game, std::int64_t x, std::int64_t y, int dir,
                  std::int64_t distance, std::int64_t limit_x, std::int64_t limit_y) {
     switch (dir) {
-        case kNorth: y -= distance; break;
-        case kEast: x += distance; break;
-        case kSouth: y += distance; break;
-        case kWest: x -= distance; break;
-        default: break;
+        case kNorth:
+            y -= distance;
+            break;
+        case kEast:
+            x += distance;
+            break;
+        case kSouth:
+            y += distance;
+            break;
+        case kWest:
+            x -= distance;
+            break;
+        default:
+            break;
     }
     if (edge_mode(game) != kEdgeCrop) {
         if (x < 0) {
@@ -302,7 +343,8 @@ void movement_step(app::Game& game) {
     }
 
     std::array<bool, kWalkers> moved{};
-    for (int w = 0; w < kWalkers; ++w) moved[static_cast<std::size_t>(w)] = move_walker(game, w, moved);
+    for (int w = 0; w < kWalkers; ++w)
+        moved[static_cast<std::size_t>(w)] = move_walker(game, w, moved);
 
     const auto& leader = s.walkers[0];
     if (stepped_or_still(leader.xgo) && stepped_or_still(leader.ygo) &&
@@ -325,8 +367,7 @@ void load_walker_sprites(app::Game& game) {
         const int slot = walker_slot(game, w);
         if (slot < 0) continue;
         const auto& stats = game.party.hero_stats[static_cast<std::size_t>(slot)];
-        display::set_record_target(video, game.record_target, {}, kind.record_bytes(),
-                                   kSpritePage);
+        display::set_record_target(video, game.record_target, {}, kind.record_bytes(), kSpritePage);
         data::load_record(game.record_target, game.game_prefix + kind.lump.data(),
                           stats[battle::kMaximum][battle::kStatPicture], row);
         display::load_sprite_palette(game.display.palettes.sprite_palettes, w,
@@ -358,8 +399,8 @@ void draw_heroes(app::Game& game) {
         int sx = 0;
         int sy = 0;
         if (!screen_position(game, e.x, static_cast<std::int64_t>(e.y) + foot, sx, sy)) continue;
-        draw_walkabout_sprite(game, pick, e.dir, s.walkers[static_cast<std::size_t>(pick)].frame, sx,
-                              sy - e.z);
+        draw_walkabout_sprite(game, pick, e.dir, s.walkers[static_cast<std::size_t>(pick)].frame,
+                              sx, sy - e.z);
     }
 }
 

@@ -15,7 +15,9 @@ namespace {
 constexpr int kTile = 20;
 constexpr int kOneTimeTagBase = 1000;
 
-const display::SpriteKind& walkabout_kind() { return display::kSpriteKinds[4]; }
+const display::SpriteKind& walkabout_kind() {
+    return display::kSpriteKinds[4];
+}
 
 }  // namespace
 
@@ -47,8 +49,8 @@ void load_npc_sprites(app::Game& game) {
     for (int d = 0; d < kNpcDefinitions; ++d) {
         const int slot = d + kNpcSpriteSlotBase;
         const int picture = npc_definition(game.map, d, kNpcPicture);
-        display::fill_rect(video, 0, slot * kSpriteSlotRows, display::kPageWidth, kSpriteSlotRows, 0,
-                           kSpritePage);
+        display::fill_rect(video, 0, slot * kSpriteSlotRows, display::kPageWidth, kSpriteSlotRows,
+                           0, kSpritePage);
         if (picture < 0 || picture >= records) {
             // Unused definitions are all zeros, and picture 0 of an empty lump is no fault.
             if (picture != 0) ++beyond;
@@ -85,8 +87,7 @@ bool screen_position(const app::Game& game, std::int64_t x, std::int64_t y, int&
     const std::int64_t w = std::int64_t{map_width(game.map)} * kTile;
     const std::int64_t h = std::int64_t{map_height(game.map)} * kTile;
     return place(x - w, y) || place(x + w, y) || place(x, y - h) || place(x, y + h) ||
-           place(x - w, y - h) || place(x + w, y - h) || place(x - w, y + h) ||
-           place(x + w, y + h);
+           place(x - w, y - h) || place(x + w, y - h) || place(x - w, y + h) || place(x + w, y + h);
 }
 
 void draw_walkabout_sprite(app::Game& game, int slot, int dir, int frame, int x, int y) {

@@ -33,7 +33,9 @@ constexpr int kKeyRight = 77;
 constexpr int kKeyDown = 80;
 constexpr int kKeyLeft = 75;
 
-int key(const app::Game& game, int code) { return input::key_value(game.keyboard, code); }
+int key(const app::Game& game, int code) {
+    return input::key_value(game.keyboard, code);
+}
 
 // The clock the play time counts by: seconds since midnight, which is why a clock that goes
 // back by more than an hour is read as a new day rather than as time running backwards.

@@ -15,9 +15,13 @@
 namespace vellum::walkabout {
 namespace {
 
-bool held(const app::Game& game, int control) { return game.controls[control] >= 1; }
+bool held(const app::Game& game, int control) {
+    return game.controls[control] >= 1;
+}
 
-bool leader_moving(const State& s) { return s.walkers[0].xgo != 0 || s.walkers[0].ygo != 0; }
+bool leader_moving(const State& s) {
+    return s.walkers[0].xgo != 0 || s.walkers[0].ygo != 0;
+}
 
 void walk(app::Game& game) {
     auto& s = game.walkabout;

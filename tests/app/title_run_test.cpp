@@ -50,15 +50,19 @@ class TitleRun : public ::testing::Test {
     int pixel(int t, int x, int y) const {
         const std::string bmp = test::read_file(dir / ("capture-" + std::to_string(t) + ".bmp"));
         if (bmp.size() != display::kBitmapFileSize) return -1;
-        return static_cast<unsigned char>(bmp[1078 + static_cast<std::size_t>((199 - y) * 320 + x)]);
+        return static_cast<unsigned char>(
+            bmp[1078 + static_cast<std::size_t>((199 - y) * 320 + x)]);
     }
     // Colour 7's red component as the capture shows it (0 when faded to black).
     int red_of_7(int t) const {
         const std::string bmp = test::read_file(dir / ("capture-" + std::to_string(t) + ".bmp"));
-        return bmp.size() == display::kBitmapFileSize ? static_cast<unsigned char>(bmp[54 + 4 * 7 + 2])
-                                                      : -1;
+        return bmp.size() == display::kBitmapFileSize
+                   ? static_cast<unsigned char>(bmp[54 + 4 * 7 + 2])
+                   : -1;
     }
-    bool captured(int t) const { return fs::exists(dir / ("capture-" + std::to_string(t) + ".bmp")); }
+    bool captured(int t) const {
+        return fs::exists(dir / ("capture-" + std::to_string(t) + ".bmp"));
+    }
     std::string debug_log() const {
         return fs::exists(dir / "g_debug.txt") ? test::read_file(dir / "g_debug.txt") : "";
     }
@@ -171,7 +175,8 @@ TEST_F(TitleRun, ACrashCleansUpAndReports) {
     ASSERT_TRUE(WIFEXITED(status)) << "the handler did not run";
     EXPECT_EQ(WEXITSTATUS(status), kCrashExitStatus);
     const std::string report = test::read_file(err);
-    EXPECT_NE(report.find("Please report this exact error message to "), std::string::npos) << report;
+    EXPECT_NE(report.find("Please report this exact error message to "), std::string::npos)
+        << report;
     EXPECT_NE(report.find("VELLUMKIT Player tamarind 20060211"), std::string::npos);
     EXPECT_NE(report.find("Memory Info:"), std::string::npos);
     EXPECT_NE(report.find("Executable: "), std::string::npos);

@@ -54,7 +54,8 @@ class WalkaboutRun : public ::testing::Test {
     int pixel(int t, int x, int y) const {
         const std::string bmp = capture(t);
         if (bmp.size() != display::kBitmapFileSize) return -1;
-        return static_cast<unsigned char>(bmp[1078 + static_cast<std::size_t>((199 - y) * 320 + x)]);
+        return static_cast<unsigned char>(
+            bmp[1078 + static_cast<std::size_t>((199 - y) * 320 + x)]);
     }
     // The red and green of palette entry c as the capture shows it.
     std::pair<int, int> shown_colour(int t, int c) const {
@@ -71,13 +72,13 @@ class WalkaboutRun : public ::testing::Test {
 };
 
 TEST_F(WalkaboutRun, ANewGameShowsTheHeroOnTheStartMapAndWalksATileAtATime) {
-    const auto result = run(
-        "2500 capture\n"
-        "2600 hold Right 500\n"  // one tile and a bit: the second step completes too
-        "4000 capture\n"
-        "4100 hold Up 100\n"
-        "5000 capture\n"
-        "5100 quit\n");
+    const auto result =
+        run("2500 capture\n"
+            "2600 hold Right 500\n"  // one tile and a bit: the second step completes too
+            "4000 capture\n"
+            "4100 hold Up 100\n"
+            "5000 capture\n"
+            "5100 quit\n");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(tile_pixel(2500, 3, 3), kSouthFrame) << "the hero faces south at the start";
     EXPECT_EQ(tile_pixel(2500, 4, 3), 24) << "the map around it";
@@ -99,13 +100,13 @@ TEST_F(WalkaboutRun, WallsBlockFromEitherSideAndOverheadTilesCoverTheHero) {
     map.pass(4, 3) = builder::kWallWest;   // the east neighbour's west wall stops a step east
     map.pass(3, 3) = builder::kWallNorth;  // the start tile's own north wall stops a step north
     map.pass(3, 4) = builder::kOverhead;
-    const auto result = run(
-        "2600 hold Right 300\n"
-        "3200 hold Up 300\n"
-        "3800 capture\n"
-        "3900 hold Down 300\n"
-        "4500 capture\n"
-        "4600 quit\n");
+    const auto result =
+        run("2600 hold Right 300\n"
+            "3200 hold Up 300\n"
+            "3800 capture\n"
+            "3900 hold Down 300\n"
+            "4500 capture\n"
+            "4600 quit\n");
     EXPECT_EQ(result.status, 0) << result.err;
     const int facing_north = tile_pixel(3800, 3, 3);
     EXPECT_TRUE(facing_north == kNorthFrames[0] || facing_north == kNorthFrames[1])
@@ -124,8 +125,9 @@ TEST_F(WalkaboutRun, TheMapNameShowsOnArrivalAndTheCameraFollowsOnABigMap) {
     map = big;
     source.general.start_x = 20;
     source.general.start_y = 15;
-    const auto result = run("2500 capture\n2600 hold Right 250\n3500 capture\n"
-                            "5000 capture\n5100 quit\n");
+    const auto result =
+        run("2500 capture\n2600 hold Right 250\n3500 capture\n"
+            "5000 capture\n5100 quit\n");
     EXPECT_EQ(result.status, 0) << result.err;
     // The leader at 400, 300 stands at 150, 90 on screen: the camera at 250, 210 keeps it
     // there, so pixel 5, 5 shows tile (12, 10).
