@@ -1,6 +1,7 @@
 #include "walkabout/movement.h"
 
 #include <array>
+#include <string>
 
 #include "app/game.h"
 #include "battle/party.h"
@@ -367,9 +368,17 @@ void load_walker_sprites(app::Game& game) {
         const int slot = walker_slot(game, w);
         if (slot < 0) continue;
         const auto& stats = game.party.hero_stats[static_cast<std::size_t>(slot)];
-        display::set_record_target(video, game.record_target, {}, kind.record_bytes(), kSpritePage);
-        data::load_record(game.record_target, game.game_prefix + kind.lump.data(),
-                          stats[battle::kMaximum][battle::kStatPicture], row);
+        const int picture = stats[battle::kMaximum][battle::kStatPicture];
+        if (picture < 0 || picture >= walkabout_pictures(game)) {
+            data::debug_log("The hero in party slot " + std::to_string(slot) +
+                            " has walkabout picture " + std::to_string(picture) +
+                            ", which the game does not have");
+        } else {
+            display::set_record_target(video, game.record_target, {}, kind.record_bytes(),
+                                       kSpritePage);
+            data::load_record(game.record_target, game.game_prefix + kind.lump.data(), picture,
+                              row);
+        }
         display::load_sprite_palette(game.display.palettes.sprite_palettes, w,
                                      stats[battle::kMaximum][battle::kStatPalette],
                                      game.game_prefix);

@@ -38,13 +38,18 @@ void update_npc_presence(app::Game& game) {
     }
 }
 
+std::int64_t walkabout_pictures(const app::Game& game) {
+    const auto& kind = walkabout_kind();
+    std::error_code error;
+    const auto size = std::filesystem::file_size(game.game_prefix + std::string(kind.lump), error);
+    return error ? 0 : static_cast<std::int64_t>(size) / kind.record_bytes();
+}
+
 void load_npc_sprites(app::Game& game) {
     auto& video = game.display.video;
     const auto& kind = walkabout_kind();
     const std::string file = game.game_prefix + std::string(kind.lump);
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    const std::int64_t records = error ? 0 : static_cast<std::int64_t>(size) / kind.record_bytes();
+    const std::int64_t records = walkabout_pictures(game);
     int beyond = 0;
     for (int d = 0; d < kNpcDefinitions; ++d) {
         const int slot = d + kNpcSpriteSlotBase;

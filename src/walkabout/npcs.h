@@ -13,6 +13,8 @@ namespace vellum::walkabout {
 struct MapState;
 
 void update_npc_presence(app::Game& game);
+// How many walkabout pictures the game has (whole records of its ".pt4").
+std::int64_t walkabout_pictures(const app::Game& game);
 // Sprites and palettes of the 36 definitions into slots 4 to 39.
 void load_npc_sprites(app::Game& game);
 

@@ -274,12 +274,11 @@ TEST(PrepareMap, WithoutNpcLocationsTheLastNpcsStayWhereTheyStood) {
     source.maps.resize(2);
     source.maps[0].npc_definitions = {{}};
     source.maps[0].npcs = {{.x = 2, .y = 3}};
-    Started started(
-        source,
-        [](builder::GameSource& s, std::vector<builder::Lump>& lumps) {
-            builder::remove_lump(lumps, builder::map_lump_name(s, 1, 'l'));
-        },
-        {{0, platform::TimelineAction::Tap, 57}});
+    Started started(source,
+                    [](builder::GameSource& s, std::vector<builder::Lump>& lumps) {
+                        builder::remove_lump(lumps, builder::map_lump_name(s, 1, 'l'));
+                    },
+                    {{0, platform::TimelineAction::Tap, 57}});
     auto& game = started.game();
     ASSERT_EQ(npc_field(game.map, kNpcX, 0), 40);
     game.current_map = 1;
@@ -380,6 +379,9 @@ TEST(PrepareMap, PlacesOutsideTheMapAndPicturesBeyondTheLumpDrawNothing) {
                   "Map 0: 1 NPC definitions name a walkabout picture the game does not have"),
               std::string::npos)
         << started.debug_log();
+    EXPECT_NE(started.debug_log().find("The hero in party slot 0 has walkabout picture 7, which "
+                                       "the game does not have"),
+              std::string::npos);
 
     const auto sprites = display::page_pixels(game.display.video, kSpritePage);
     const auto rows_lit = [&](int slot) {
