@@ -1,3 +1,5 @@
+#include "app/notices.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,11 +7,11 @@
 
 #include "app/exit_request.h"
 #include "app/game.h"
-#include "app/notices.h"
 #include "display/font.h"
 #include "display/palette.h"
 #include "platform/headless/headless_platform.h"
 #include "support/fixtures.h"
+#include "support/screen_text.h"
 #include "support/temp_dir.h"
 
 namespace vellum::app {
@@ -47,15 +49,15 @@ struct Screen {
         if (bytes.size() != 65078u) return c;
         for (int i = 0; i < 256; ++i) {
             for (int k = 0; k < 3; ++k) {
-                c.palette[static_cast<std::size_t>(3 * i + k)] =
-                    static_cast<std::uint8_t>(static_cast<unsigned char>(bytes[54 + 4 * i + 2 - k]) / 4);
+                c.palette[static_cast<std::size_t>(3 * i + k)] = static_cast<std::uint8_t>(
+                    static_cast<unsigned char>(bytes[54 + 4 * i + 2 - k]) / 4);
             }
         }
         c.pixels.resize(64000);
         for (int y = 0; y < 200; ++y) {
             for (int x = 0; x < 320; ++x) {
-                c.pixels[static_cast<std::size_t>(y * 320 + x)] =
-                    static_cast<std::uint8_t>(bytes[1078 + static_cast<std::size_t>((199 - y) * 320 + x)]);
+                c.pixels[static_cast<std::size_t>(y * 320 + x)] = static_cast<std::uint8_t>(
+                    bytes[1078 + static_cast<std::size_t>((199 - y) * 320 + x)]);
             }
         }
         return c;
@@ -69,27 +71,7 @@ struct Screen {
     }
 };
 
-// Every set pixel of the text's glyphs, drawn from (x, y), has the colour.
-bool shows_text(const std::vector<std::uint8_t>& page, const std::string& text, int x, int y,
-                int colour) {
-    const auto& font = display::builtin_font();
-    int lit = 0;
-    for (std::size_t n = 0; n < text.size(); ++n) {
-        const auto c = static_cast<std::size_t>(static_cast<unsigned char>(text[n]));
-        for (int column = 0; column < 8; ++column) {
-            const auto word = static_cast<std::uint32_t>(font[4 * c + static_cast<std::size_t>(column / 2)]);
-            const unsigned bits = (column % 2 ? word >> 8 : word) & 0xFF;
-            for (int row = 0; row < 8; ++row) {
-                if (!(bits >> row & 1)) continue;
-                const int px = x + 8 * static_cast<int>(n) + column;
-                if (px < 0 || px >= 320) continue;
-                if (page[static_cast<std::size_t>((y + row) * 320 + px)] != colour) return false;
-                ++lit;
-            }
-        }
-    }
-    return lit > 0;
-}
+using test::shows_text;
 
 TEST(VersionCheck, FiveIsSilent) {
     Screen s("");
@@ -104,11 +86,15 @@ TEST(VersionCheck, OlderAndNewerGamesGetTheirNoticeAndOneKey) {
         int title_colour;
         std::vector<std::string> lines;
     } cases[] = {
-        {4, "Obsolete RPG File", 14,
+        {4,
+         "Obsolete RPG File",
+         14,
          {"this game was created with", "an obsolete version of the", "VELLUMKIT. It may not run",
           "as intended."}},
         {0, "Obsolete RPG File", 14, {"this game was created with"}},
-        {6, "Unsupported RPG File", 15,
+        {6,
+         "Unsupported RPG File",
+         15,
          {"this game has features", "that are not supported in", "this version of the",
           "VELLUMKIT. Download the", "latest version at", "example.net/vellum"}},
     };

@@ -17,6 +17,7 @@
 #include "support/game_fixture.h"
 #include "support/loaded_game.h"
 #include "support/quiet_platform.h"
+#include "support/screen_text.h"
 #include "support/temp_dir.h"
 #include "walkabout/movement.h"
 #include "walkabout/walkabout.h"
@@ -51,28 +52,7 @@ void set_word(std::string& block, int word, int value) {
     block[at + 1] = static_cast<char>((value >> 8) & 0xFF);
 }
 
-// Every set pixel of the text's glyphs, drawn with its top-left at (x, y), has the colour.
-bool shows_text(std::span<const std::uint8_t> page, const std::string& text, int x, int y,
-                int colour) {
-    const auto& font = display::builtin_font();
-    int lit = 0;
-    for (std::size_t n = 0; n < text.size(); ++n) {
-        const auto c = static_cast<std::size_t>(static_cast<unsigned char>(text[n]));
-        for (int column = 0; column < 8; ++column) {
-            const auto word =
-                static_cast<std::uint32_t>(font[4 * c + static_cast<std::size_t>(column / 2)]);
-            const unsigned bits = (column % 2 ? word >> 8 : word) & 0xFF;
-            for (int row = 0; row < 8; ++row) {
-                if (!(bits >> row & 1)) continue;
-                const int px = x + 8 * static_cast<int>(n) + column;
-                if (px < 0 || px >= 320) continue;
-                if (page[static_cast<std::size_t>((y + row) * 320 + px)] != colour) return false;
-                ++lit;
-            }
-        }
-    }
-    return lit > 0;
-}
+using test::shows_text;
 
 TEST(MapLumpName, TwoDigitExtensionsBelowMapHundredThenFilesInTheWorkingDirectory) {
     test::QuietPlatform platform;
