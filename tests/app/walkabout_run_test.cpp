@@ -195,5 +195,34 @@ TEST_F(WalkaboutRun, BadMapSizesAreReportedAndPlayedAsFarAsTheyFit) {
     EXPECT_NE(pixel(5000, 160, 100), -1);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The whole player, walking the demo's town for twenty seconds, keeps within 16 MB.
+TEST(WalkaboutMemory, AWalkOnTheDemoStaysSmall) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizers' shadow memory is not the player's";
+    test::TempDir dir;
+    fs::copy_file(VELLUM_DEMO_RPG, dir / "demo.rpg");
+    test::write_file(dir / "timeline.txt",
+                     "1500 tap Enter\n3400 hold Up 900\n4600 hold Right 500\n5400 hold Down 200\n"
+                     "7600 hold Left 3000\n11000 hold Down 1000\n13000 hold Right 4000\n"
+                     "19000 capture\n");
+    test::ProcessOptions options;
+    options.cwd = dir.path();
+    options.env["TEMP"] = dir.path().string();
+    const auto result = test::run_process(
+        test::vellum_binary(),
+        {"--headless", "--input", "timeline.txt", "--run-for", "20000", "demo.rpg"}, options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::exists(dir / "capture-19000.bmp"));
+    EXPECT_GT(result.peak_rss_kb, 0);
+    EXPECT_LT(result.peak_rss_kb, 16 * 1024);
+}
+
 }  // namespace
 }  // namespace vellum::app

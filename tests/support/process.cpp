@@ -1,6 +1,7 @@
 #include "support/process.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,8 +43,10 @@ ProcessResult run_process(const std::filesystem::path& program,
     }
     ProcessResult result;
     int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid) {
+    struct rusage usage {};
+    if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.peak_rss_kb = usage.ru_maxrss;
     }
     result.out = read_file(out_path);
     result.err = read_file(err_path);

@@ -12,6 +12,7 @@ struct ProcessResult {
     int status = -1;  // exit status, or 128 + signal
     std::string out;
     std::string err;
+    long peak_rss_kb = 0;  // the child's largest resident set
 };
 
 struct ProcessOptions {
