@@ -1,6 +1,8 @@
 #include "display/palette.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 
 namespace vellum::display {
 namespace {
@@ -81,12 +83,19 @@ int palette_table_byte(data::ConstWordSpan table, std::int64_t b) {
     return static_cast<int>(b % 2 == 0 ? word & 0xFF : (word >> 8) & 0xFF);
 }
 
-void load_sprite_palette(data::WordSpan table, int slot, int n, const std::string& game_prefix,
-                         const data::ErrorReporter& report) {
-    if (slot < 0 || static_cast<std::size_t>(slot) * kPaletteWords + kPaletteWords > table.size()) {
+void load_sprite_palettes(data::WordSpan table, std::span<const PaletteRequest> requests,
+                          const std::string& game_prefix, const data::ErrorReporter& report) {
+    const auto slot_of = [&](const PaletteRequest& r) -> std::optional<data::WordSpan> {
+        if (r.slot < 0 ||
+            static_cast<std::size_t>(r.slot) * kPaletteWords + kPaletteWords > table.size()) {
+            return std::nullopt;
+        }
+        return table.subspan(static_cast<std::size_t>(r.slot) * kPaletteWords, kPaletteWords);
+    };
+    if (std::none_of(requests.begin(), requests.end(),
+                     [&](const PaletteRequest& r) { return slot_of(r).has_value(); })) {
         return;
     }
-    const auto into = table.subspan(static_cast<std::size_t>(slot) * kPaletteWords, kPaletteWords);
     const std::string file = game_prefix + ".pal";
 
     // Local scratch rather than the general buffer: nothing reads the header afterwards, and a
@@ -97,12 +106,25 @@ void load_sprite_palette(data::WordSpan table, int slot, int n, const std::strin
     data::load_record(target, file, 0);
     if (record[0] == kRecordLayoutMark) {
         const std::int32_t highest = record[1];
-        std::fill(into.begin(), into.end(), 0);
-        if (n < 0 || n > highest) return;
-        data::WordBuffer palette(kPaletteWords, 0);
-        data::set_record_target(target, palette, kPaletteRecordBytes);
-        data::load_record(target, file, static_cast<std::int64_t>(n) + 1);
-        std::copy(palette.begin(), palette.end(), into.begin());
+        // Every palette asked for, read in one go: the header record and those up to the
+        // highest number wanted that the file has.
+        std::int64_t last = -1;
+        for (const auto& r : requests) {
+            if (r.n >= 0 && r.n <= highest) last = std::max<std::int64_t>(last, r.n);
+        }
+        data::WordBuffer palettes(static_cast<std::size_t>(last + 2) * kPaletteWords, 0);
+        if (last >= 0) {
+            data::set_record_target(target, palettes, static_cast<int>(palettes.size() * 2));
+            data::load_record(target, file, 0);
+        }
+        for (const auto& r : requests) {
+            const auto into = slot_of(r);
+            if (!into) continue;
+            std::fill(into->begin(), into->end(), 0);
+            if (r.n < 0 || r.n > highest) continue;
+            const auto from = palettes.begin() + (std::int64_t{r.n} + 1) * kPaletteWords;
+            std::copy(from, from + kPaletteWords, into->begin());
+        }
         return;
     }
 
@@ -110,12 +132,23 @@ void load_sprite_palette(data::WordSpan table, int slot, int n, const std::strin
     // buffer would hold it.
     data::WordBuffer block(data::kGeneralBufferSize, 0);
     data::load_block_file(file, block, "16-color palletes missing from " + game_prefix, report);
-    for (int i = 0; i < kPaletteWords; ++i) {
-        const std::int64_t at = static_cast<std::int64_t>(n) * kPaletteWords + i;
-        into[static_cast<std::size_t>(i)] = at >= 0 && at < static_cast<std::int64_t>(block.size())
-                                                ? block[static_cast<std::size_t>(at)]
-                                                : 0;
+    for (const auto& r : requests) {
+        const auto into = slot_of(r);
+        if (!into) continue;
+        for (int i = 0; i < kPaletteWords; ++i) {
+            const std::int64_t at = static_cast<std::int64_t>(r.n) * kPaletteWords + i;
+            (*into)[static_cast<std::size_t>(i)] =
+                at >= 0 && at < static_cast<std::int64_t>(block.size())
+                    ? block[static_cast<std::size_t>(at)]
+                    : 0;
+        }
     }
+}
+
+void load_sprite_palette(data::WordSpan table, int slot, int n, const std::string& game_prefix,
+                         const data::ErrorReporter& report) {
+    const PaletteRequest request{slot, n};
+    load_sprite_palettes(table, std::span(&request, 1), game_prefix, report);
 }
 
 }  // namespace vellum::display

@@ -2,6 +2,7 @@
 // The game's 256 colours, the fades between them and black, and the small 16-colour palettes
 // that sprites' colour numbers pass through.
 
+#include <span>
 #include <string>
 
 #include "data/records.h"
@@ -47,6 +48,16 @@ bool fade_in_due(Palettes& palettes);
 // file goes to report.
 void load_sprite_palette(data::WordSpan table, int slot, int n, const std::string& game_prefix,
                          const data::ErrorReporter& report = data::report_to_log_and_console);
+
+// Several palettes at once, as each by itself, with the file read once and a missing file
+// reported once: a map loads forty of them.
+struct PaletteRequest {
+    int slot;
+    int n;
+};
+void load_sprite_palettes(data::WordSpan table, std::span<const PaletteRequest> requests,
+                          const std::string& game_prefix,
+                          const data::ErrorReporter& report = data::report_to_log_and_console);
 
 // Byte b of a palette table viewed as bytes (byte 2k the low byte of element k), 0 outside it.
 int palette_table_byte(data::ConstWordSpan table, std::int64_t b);

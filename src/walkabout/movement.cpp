@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "app/game.h"
 #include "battle/party.h"
@@ -361,6 +362,7 @@ void movement_step(app::Game& game) {
 void load_walker_sprites(app::Game& game) {
     auto& video = game.display.video;
     const auto& kind = display::kSpriteKinds[4];
+    std::vector<display::PaletteRequest> requests;
     for (int w = 0; w < kWalkers; ++w) {
         const int row = w * kSpriteSlotRows;
         // Cleared first, so that a missing picture shows nothing rather than the last one.
@@ -379,10 +381,10 @@ void load_walker_sprites(app::Game& game) {
             data::load_record(game.record_target, game.game_prefix + kind.lump.data(), picture,
                               row);
         }
-        display::load_sprite_palette(game.display.palettes.sprite_palettes, w,
-                                     stats[battle::kMaximum][battle::kStatPalette],
-                                     game.game_prefix);
+        requests.push_back({w, stats[battle::kMaximum][battle::kStatPalette]});
     }
+    display::load_sprite_palettes(game.display.palettes.sprite_palettes, requests,
+                                  game.game_prefix);
 }
 
 void draw_heroes(app::Game& game) {

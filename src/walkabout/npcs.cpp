@@ -1,5 +1,6 @@
 #include "walkabout/npcs.h"
 
+#include <array>
 #include <filesystem>
 #include <system_error>
 
@@ -51,6 +52,7 @@ void load_npc_sprites(app::Game& game) {
     const std::string file = game.game_prefix + std::string(kind.lump);
     const std::int64_t records = walkabout_pictures(game);
     int beyond = 0;
+    std::array<display::PaletteRequest, kNpcDefinitions> requests{};
     for (int d = 0; d < kNpcDefinitions; ++d) {
         const int slot = d + kNpcSpriteSlotBase;
         const int picture = npc_definition(game.map, d, kNpcPicture);
@@ -64,9 +66,10 @@ void load_npc_sprites(app::Game& game) {
                                        kSpritePage);
             data::load_record(game.record_target, file, picture, slot * kSpriteSlotRows);
         }
-        display::load_sprite_palette(game.display.palettes.sprite_palettes, slot,
-                                     npc_definition(game.map, d, kNpcPalette), game.game_prefix);
+        requests[static_cast<std::size_t>(d)] = {slot, npc_definition(game.map, d, kNpcPalette)};
     }
+    display::load_sprite_palettes(game.display.palettes.sprite_palettes, requests,
+                                  game.game_prefix);
     if (beyond > 0) {
         data::debug_log("Map " + std::to_string(game.current_map) + ": " + std::to_string(beyond) +
                         " NPC definitions name a walkabout picture the game does not have");

@@ -183,5 +183,35 @@ TEST_F(SpritePaletteFile, AMissingFileIsReportedAndSlotsOutsideTheTableAreLeftAl
     EXPECT_EQ(table, before);
 }
 
+// Many palettes at once land as each would alone, in both layouts; a missing file is reported
+// once for the lot.
+TEST_F(SpritePaletteFile, ABatchLoadsAsEachAloneWould) {
+    const std::vector<PaletteRequest> requests = {{4, 2}, {5, 0}, {6, 9}, {7, -3}, {56, 1},
+                                                  {-1, 1}, {8, 2}};
+    std::vector<std::int32_t> record_words = {4444, 2, 0, 0, 0, 0, 0, 0};
+    std::vector<std::int32_t> block_words;
+    for (int n = 0; n <= 3; ++n) {
+        const auto p = palette(n);
+        record_words.insert(record_words.end(), p.begin(), p.end());
+        block_words.insert(block_words.end(), p.begin(), p.end());
+    }
+    for (const auto& file :
+         {test::encode_words(record_words), test::encode_block_file(block_words)}) {
+        test::write_file(prefix + ".pal", file);
+        std::fill(table.begin(), table.end(), 7);
+        for (const auto& r : requests) load(r.slot, r.n);
+        const data::WordBuffer one_by_one = table;
+        std::fill(table.begin(), table.end(), 7);
+        load_sprite_palettes(table, requests, prefix);
+        EXPECT_EQ(table, one_by_one);
+        EXPECT_EQ(slot(4), palette(2));
+    }
+    std::filesystem::remove(prefix + ".pal");
+    reported.clear();
+    load_sprite_palettes(table, requests, prefix,
+                         [this](std::string_view m) { reported.emplace_back(m); });
+    EXPECT_EQ(reported.size(), 1u);
+}
+
 }  // namespace
 }  // namespace vellum::display
