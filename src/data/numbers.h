@@ -28,6 +28,12 @@ constexpr std::int64_t wrap_step(std::int64_t value, std::int64_t low, std::int6
     return v;
 }
 
+// Division rounding towards minus infinity: the tile under a pixel left of or above the map.
+constexpr std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 // Rounding to the nearest whole number, halves to even, as every conversion of a real result
 // in the game does.
 std::int64_t round_half_even(double value);

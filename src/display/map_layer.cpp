@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "data/numbers.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -45,11 +47,6 @@ void write_byte(const MapView& view, data::WordSpan layer, std::int64_t x, std::
     const auto word = static_cast<std::uint32_t>(layer[e]);
     const auto byte = static_cast<std::uint32_t>(value) & 0xFF;
     layer[e] = sign_extend16(high ? (word & 0x00FF) | (byte << 8) : (word & 0xFF00) | byte);
-}
-
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-    const std::int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
 std::int64_t wrap(std::int64_t v, std::int64_t n) {
@@ -337,8 +334,8 @@ void draw_map_layer(Video& video, const MapView& view, int scroll_x, int scroll_
     const std::int64_t width = view.width;
     const std::int64_t height = view.height;
     const bool wraps = view.outside == -1 && width > 0 && height > 0;
-    const std::int64_t first_column = floor_div(scroll_x, kTileSize);
-    const std::int64_t first_row = floor_div(scroll_y, kTileSize);
+    const std::int64_t first_column = data::floor_div(scroll_x, kTileSize);
+    const std::int64_t first_row = data::floor_div(scroll_y, kTileSize);
     const int start_x = -static_cast<int>(wrap(scroll_x, kTileSize));
     const int start_y = -static_cast<int>(wrap(scroll_y, kTileSize));
 

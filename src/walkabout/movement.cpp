@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "data/numbers.h"
 #include "battle/party.h"
 #include "data/debug_log.h"
 #include "display/palette.h"
@@ -25,11 +26,6 @@ constexpr int kWallSouth = 4;
 constexpr int kWallWest = 8;
 constexpr int kHarmTile = 64;
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-    const std::int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 bool at_step_start(int v) {
     return v != 0 && v % kTile == 0;
 }
@@ -48,15 +44,15 @@ int next_frame(int frame) {
 
 // The tile a figure will stand on once its pending move is done (a move is at most a tile).
 Point destination_tile(std::int64_t x, std::int64_t y, std::int64_t xgo, std::int64_t ygo) {
-    return {floor_div(x - data::clamp(xgo, -kTile, kTile), kTile),
-            floor_div(y - data::clamp(ygo, -kTile, kTile), kTile)};
+    return {data::floor_div(x - data::clamp(xgo, -kTile, kTile), kTile),
+            data::floor_div(y - data::clamp(ygo, -kTile, kTile), kTile)};
 }
 
 void check_walls(app::Game& game, int w) {
     auto& walker = game.walkabout.walkers[static_cast<std::size_t>(w)];
     const auto& at = game.walkabout.trail[static_cast<std::size_t>(w * kTrailSpacing)];
-    const std::int64_t tx = floor_div(at.x, kTile);
-    const std::int64_t ty = floor_div(at.y, kTile);
+    const std::int64_t tx = data::floor_div(at.x, kTile);
+    const std::int64_t ty = data::floor_div(at.y, kTile);
     const std::int64_t width = map_width(game.map);
     const std::int64_t height = map_height(game.map);
     const auto neighbour = [&](int dir) {
@@ -168,7 +164,7 @@ bool move_walker(app::Game& game, int w, const std::array<bool, kWalkers>& moved
     const auto& mw = s.walkers[static_cast<std::size_t>(m)];
     if ((w == 0 || data::general_option(gen, data::kOptionFollowers)) && m_moved && mw.xgo == 0 &&
         mw.ygo == 0 &&
-        (pass_at(game, floor_div(at.x, kTile), floor_div(at.y, kTile)) & kHarmTile)) {
+        (pass_at(game, data::floor_div(at.x, kTile), data::floor_div(at.y, kTile)) & kHarmTile)) {
         const int slot = walker_slot(game, w);
         if (slot >= 0) {
             auto& stats = game.party.hero_stats[static_cast<std::size_t>(slot)];
