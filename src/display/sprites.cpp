@@ -12,6 +12,16 @@ std::int32_t sign_extend16(std::uint32_t v) {
     return static_cast<std::int32_t>(v ^ 0x8000) - 0x8000;
 }
 
+// The master colour of each colour number through a palette slot; 0 stays see-through.
+std::array<std::uint8_t, 16> sprite_colours(data::ConstWordSpan palettes, int palette_offset) {
+    std::array<std::uint8_t, 16> colours{};
+    for (int v = 1; v < 16; ++v) {
+        colours[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(
+            palette_table_byte(palettes, static_cast<std::int64_t>(palette_offset) + v));
+    }
+    return colours;
+}
+
 // The frame's pixels come column by column, high nibble first, so the walk goes down each
 // column and steps right (or left) at its foot. nibble(k) gives colour number k of the frame.
 template <typename Nibble>
@@ -28,11 +38,7 @@ void plot_pixels(Video& video, std::int64_t width, std::int64_t height, std::int
     const std::int64_t x2 = std::min(clip.x2, kPageWidth - 1);
     const std::int64_t y2 = std::min(clip.y2, kPageHeight - 1);
 
-    std::array<std::uint8_t, 16> colours{};
-    for (int v = 1; v < 16; ++v) {
-        colours[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(
-            palette_table_byte(palettes, static_cast<std::int64_t>(palette_offset) + v));
-    }
+    const auto colours = sprite_colours(palettes, palette_offset);
 
     // Walkabout figures are nearly always wholly on screen: then no pixel needs its own test.
     if (count == width * height && x >= x1 && x + width - 1 <= x2 && y >= y1 &&
@@ -178,11 +184,7 @@ void draw_stored_sprite(Video& video, int source_page, int row, const SpriteKind
         x + kind.width - 1 <= std::min(clip.x2, kPageWidth - 1) && y >= std::max(clip.y1, 0) &&
         y + kind.height - 1 <= std::min(clip.y2, kPageHeight - 1)) {
         video.current_page = page;
-        std::array<std::uint8_t, 16> colours{};
-        for (int v = 1; v < 16; ++v) {
-            colours[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(
-                palette_table_byte(palettes, static_cast<std::int64_t>(palette_offset) + v));
-        }
+        const auto colours = sprite_colours(palettes, palette_offset);
         const std::uint8_t* from = bytes.data();
         std::uint8_t* top = target.data() + y * kPageWidth + x;
         for (int column = 0; column < kind.width; ++column) {
