@@ -19,7 +19,9 @@
 #include "input/keys.h"
 #include "input/mouse.h"
 #include "input/tick.h"
+#include "inventory/inventory.h"
 #include "platform/platform.h"
+#include "script/globals.h"
 #include "walkabout/map.h"
 #include "walkabout/state.h"
 
@@ -67,6 +69,8 @@ struct Game {
     int tick_ms = kStartTickMs;
 
     battle::Party party;
+    inventory::Inventory inventory;
+    script::Globals globals;
     walkabout::MapState map;
     walkabout::State walkabout;
 };

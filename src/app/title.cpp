@@ -16,6 +16,7 @@
 #include "input/joystick.h"
 #include "input/keys.h"
 #include "input/tick.h"
+#include "inventory/inventory.h"
 #include "walkabout/movement.h"
 #include "walkabout/walkabout.h"
 
@@ -106,6 +107,8 @@ void reset_game_state(Game& game) {
     game.tags = {};
     game.current_map = 0;
     game.party = {};
+    game.inventory = {};
+    game.globals = {};
     game.map = {};
     game.walkabout = {};
     game.display.map = {};
@@ -119,9 +122,7 @@ void reset_game_state(Game& game) {
 void run_title_loop(Game& game) {
     auto& video = game.display.video;
     for (;;) {
-        // The inventory itself is not part of this player yet; the money and the start are.
-        game.party.gold = game.general_data[data::kGenStartingGold];
-        walkabout::place_at_start(game);
+        inventory::reset_inventory(game);
         game.walkabout.game_over = 0;
         game.walkabout.quit_requested = 0;
         game.walkabout.battle_countdown =

@@ -60,6 +60,7 @@ enum GeneralOption : int {
     kOptionFollowers = 1,
     kOptionNoHpRestore = 2,
     kOptionNoMpRestore = 3,
+    kOptionRestoreLivingOnly = 4,  // inns and free restores leave the fallen as they are
     kOptionNoDebugKeys = 8,
     kOptionLevelUpBug = 9,
     kOptionSkipTitle = 11,

@@ -9,6 +9,7 @@
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
 #include "walkabout/npcs.h"
+#include "walkabout/text_box.h"
 #include "walkabout/walkabout.h"
 
 namespace vellum::walkabout {
@@ -195,6 +196,7 @@ void display_walkabout(app::Game& game) {
         if (overhead) display::draw_map_layer(video, d.map, s.camera_x, s.camera_y, 2, page);
     }
 
+    if (s.text_box_phase > 0) draw_text_box(game);
     if (s.name_timer >= 1 && s.name_timer <= map_property(m, kMapNameTicks)) {
         --s.name_timer;
         display::draw_outlined_text(video, d.text, s.map_name,

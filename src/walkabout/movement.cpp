@@ -1,6 +1,7 @@
 #include "walkabout/movement.h"
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -129,8 +130,11 @@ void check_npcs(app::Game& game, int w) {
                     break;
             }
         }
-        // Touching an NPC that answers to touch activates it once NPC activation is part of the
-        // player; until then the NPC only blocks.
+        if (w == 0 && npc_definition(m, d, kNpcActivation) == kActivationTouch &&
+            std::llabs(std::int64_t{npc_field(m, kNpcX, i)} - at.x) <= kTile &&
+            std::llabs(std::int64_t{npc_field(m, kNpcY, i)} - at.y) <= kTile) {
+            activate_npc_at(game, npc_field(m, kNpcX, i), npc_field(m, kNpcY, i));
+        }
     }
 }
 
@@ -212,6 +216,22 @@ bool move_walker(app::Game& game, int w, const std::array<bool, kWalkers>& moved
         }
     }
     return has_moved;
+}
+
+void arrive(app::Game& game) {
+    auto& m = game.map;
+    const auto& leader = game.walkabout.trail[0];
+    if (!data::suspended(game.general_data, data::kSuspendNpcCollisions)) {
+        for (int i = 0; i < kNpcInstances; ++i) {
+            const int id = npc_field(m, kNpcId, i);
+            if (id > 0 && npc_definition(m, id - 1, kNpcActivation) == kActivationStepOn &&
+                npc_field(m, kNpcX, i) == leader.x && npc_field(m, kNpcY, i) == leader.y) {
+                activate_npc_at(game, leader.x, leader.y);
+            }
+        }
+    }
+    // Doors under the leader, the random-battle countdown and the map's each-step script come
+    // here once they are part of the player.
 }
 
 bool stepped_or_still(int v) {
@@ -348,8 +368,7 @@ void movement_step(app::Game& game) {
     if (stepped_or_still(leader.xgo) && stepped_or_still(leader.ygo) &&
         (moved[0] || s.force_arrival == 1)) {
         s.force_arrival = 0;
-        // Arrival is where step-on NPCs, doors, the random-battle countdown and the map's
-        // each-step script come in; none of them is part of this player yet.
+        arrive(game);
     }
 
     update_camera(game);

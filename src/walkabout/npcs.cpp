@@ -1,20 +1,30 @@
 #include "walkabout/npcs.h"
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "app/game.h"
+#include "battle/party.h"
+#include "data/bits.h"
 #include "data/debug_log.h"
 #include "display/palette.h"
 #include "display/pictures.h"
 #include "display/sprites.h"
+#include "inventory/inventory.h"
+#include "script/triggers.h"
+#include "walkabout/movement.h"
+#include "walkabout/text_box.h"
 
 namespace vellum::walkabout {
 namespace {
 
 constexpr int kTile = 20;
 constexpr int kOneTimeTagBase = 1000;
+constexpr int kUseReach = 15;
+// Facing 0 turns to the leader, 1 turns to it and back after the box, 2 never turns.
+constexpr int kFacingKeep = 2;
 
 const display::SpriteKind& walkabout_kind() {
     return display::kSpriteKinds[4];
@@ -37,6 +47,73 @@ void update_npc_presence(app::Game& game) {
         if (qualifies && id < 0) id = -id;
         if (!qualifies && id > 0) id = -id;
     }
+}
+
+void activate_npc(app::Game& game) {
+    auto& s = game.walkabout;
+    auto& m = game.map;
+    if (s.activation_mode == kByUse) {
+        const auto& leader = s.trail[0];
+        const Point ahead =
+            step_ahead(game, leader.x, leader.y, leader.dir, kTile,
+                       std::int64_t{map_width(m)} * kTile, std::int64_t{map_height(m)} * kTile);
+        s.use_x = ahead.x;
+        s.use_y = ahead.y;
+    }
+    if (s.activation_mode != kByScript) {
+        s.talking_npc = -1;
+        for (int i = 0; i < kNpcInstances; ++i) {
+            if (npc_field(m, kNpcId, i) > 0 &&
+                std::llabs(npc_field(m, kNpcX, i) - s.use_x) <= kUseReach &&
+                std::llabs(npc_field(m, kNpcY, i) - s.use_y) <= kUseReach) {
+                s.talking_npc = i;
+                break;
+            }
+        }
+        if (s.talking_npc < 0) return;
+    }
+    const int i = s.talking_npc;
+    if (i < 0 || i >= kNpcInstances || npc_field(m, kNpcId, i) == 0) return;
+    const int id = npc_field(m, kNpcId, i);
+    const int d = (id > 0 ? id : -id) - 1;
+    const auto word = [&](int w) { return npc_definition(m, d, w); };
+    if (s.activation_mode == kByUse && word(kNpcActivation) == kActivationStepOn) return;
+
+    if (word(kNpcItem) != 0) inventory::add_item(game, word(kNpcItem));
+    if (word(kNpcFacing) < kFacingKeep) {
+        s.saved_dir = npc_field(m, kNpcDir, i);
+        npc_field(m, kNpcDir, i) = (s.trail[0].dir + 2) % 4;
+    }
+    if (word(kNpcOneTime) > 0) {
+        data::set_bit(game.tags, 0, kOneTimeTagBase + std::int64_t{word(kNpcOneTime)}, 1);
+    }
+    if (word(kNpcScript) > 0) {
+        // Once started, the script gets the NPC's argument and its reference -(i + 1).
+        script::start_event_script(game, word(kNpcScript), "NPC");
+    }
+    if (word(kNpcVehicle) != 0) {
+        data::debug_log("NPC " + std::to_string(i) + " offers vehicle " +
+                        std::to_string(word(kNpcVehicle) - 1) +
+                        ", but vehicles are not part of this player yet");
+    }
+    bool shown = false;
+    const int box = word(kNpcTextBox);
+    if (box == 0) {
+        s.talking_npc = -1;
+    } else if (box > 0) {
+        shown = show_text_box(game, box);
+    }
+    battle::update_hero_tags(game);
+    inventory::update_item_tags(game);
+    if (!shown) update_npc_presence(game);
+}
+
+void activate_npc_at(app::Game& game, std::int64_t x, std::int64_t y) {
+    auto& s = game.walkabout;
+    s.activation_mode = kByTouch;
+    s.use_x = x;
+    s.use_y = y;
+    activate_npc(game);
 }
 
 std::int64_t walkabout_pictures(const app::Game& game) {

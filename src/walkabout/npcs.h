@@ -1,6 +1,6 @@
 #pragma once
-// The map's placed figures as the walkabout needs them now: which are present, where they are
-// on screen, and drawing them.
+// The map's placed figures: which are present, how they choose and make their moves, what
+// happens when the party activates one, where they are on screen, and drawing them.
 
 #include <cstdint>
 
@@ -21,6 +21,17 @@ void load_npc_sprites(app::Game& game);
 bool on_screen(const app::Game& game, std::int64_t x, std::int64_t y);
 // The point minus the camera, or a wrapped copy's on a wrapping map; false when not visible.
 bool screen_position(const app::Game& game, std::int64_t x, std::int64_t y, int& sx, int& sy);
+
+// Every present NPC's move for this tick: choosing one, walls and collisions, motion, the map's
+// edges, and touching the leader.
+void npc_step(app::Game& game);
+
+// Activates the NPC the walkabout's activation mode and use point lead to: the one in front of
+// the leader for the use control, the one at the use point for touch and step-on, the chosen
+// talking_npc for a script.
+void activate_npc(app::Game& game);
+// Touch and step-on activation of the NPC standing at (x, y).
+void activate_npc_at(app::Game& game, std::int64_t x, std::int64_t y);
 
 void draw_npcs(app::Game& game);
 

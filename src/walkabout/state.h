@@ -2,6 +2,7 @@
 // The walkabout's own variables, the caterpillar trail and the four walkers.
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace vellum::walkabout {
@@ -29,6 +30,25 @@ struct Walker {
     int frame = 0;
 };
 
+inline constexpr int kTextBoxLines = 8;
+inline constexpr int kTextBoxWords = 21;
+inline constexpr int kTextBoxAppearanceWords = 7;
+
+// The box on screen: its texts as shown, its actions and how it looks.
+struct TextBox {
+    int number = 0;
+    int cursor = 0;  // the choice, 0 or 1
+    std::array<std::string, kTextBoxLines> lines;
+    std::array<std::string, 2> choices;
+    std::array<int, 2> choice_tags{};
+    int flags = 0;
+    std::array<int, kTextBoxWords> words{};
+    std::array<int, kTextBoxAppearanceWords> appearance{};
+};
+
+// How the NPC being activated was reached.
+enum ActivationMode : int { kByUse = 0, kByTouch = 1, kByScript = 2 };
+
 struct State {
     int camera_x = 0;
     int camera_y = 0;
@@ -46,6 +66,12 @@ struct State {
     int script_display = 0;
     int load_request = 0;
     int talking_npc = -1;
+    int activation_mode = kByUse;
+    std::int64_t use_x = 0;
+    std::int64_t use_y = 0;
+    // The talking NPC's facing before it turned to the leader.
+    int saved_dir = 0;
+    TextBox text_box;
 
     std::array<TrailEntry, kTrailLength> trail{};
     std::array<Walker, kWalkers> walkers{};

@@ -9,8 +9,11 @@
 #include "input/controls.h"
 #include "input/keys.h"
 #include "input/tick.h"
+#include "inventory/inventory.h"
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
+#include "walkabout/npcs.h"
+#include "walkabout/text_box.h"
 
 namespace vellum::walkabout {
 namespace {
@@ -40,7 +43,17 @@ void walk(app::Game& game) {
             return;
         }
     }
-    // The use key talks to the NPC in front once NPC activation is part of the player.
+    if (game.controls[input::kControlUse] >= 2) {
+        s.activation_mode = kByUse;
+        activate_npc(game);
+    }
+}
+
+void close_rule(app::Game& game) {
+    if (game.controls[input::kControlUse] >= 2 && game.walkabout.text_box_phase == 1 &&
+        !data::suspended(game.general_data, data::kSuspendBoxClose)) {
+        close_text_box(game);
+    }
 }
 
 void game_over_rule(app::Game& game) {
@@ -71,7 +84,11 @@ bool walkabout_tick(app::Game& game) {
     // The main menu opens here on a new press of the menu key, once menus are part of the
     // player; until then the key does nothing on the map.
     walk(game);
+    close_rule(game);
+    // Vehicles take their tick here once they are part of the player.
+    move_choice_cursor(game);
     movement_step(game);
+    npc_step(game);
     if (!data::general_option(game.general_data, data::kOptionNoDebugKeys)) debug_keys(game);
     game_over_rule(game);
 
@@ -97,6 +114,8 @@ void run_walkabout(app::Game& game) {
     prepare_map(game);
     battle::load_hero_tag_table(game);
     battle::update_hero_tags(game);
+    inventory::load_item_tag_table(game);
+    inventory::update_item_tags(game);
     game.display.palettes.fade_in_pending = 1;
     s.force_arrival = 1;
     s.last_counted_second = -1;

@@ -5,6 +5,7 @@
 #include "data/numbers.h"
 #include "display/pages.h"
 #include "display/text.h"
+#include "inventory/inventory.h"
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
 #include "walkabout/walkabout.h"
@@ -30,13 +31,14 @@ std::unique_ptr<LoadedGame> load_game(const std::filesystem::path& rpg,
 }
 
 void start_new_game(app::Game& game) {
-    game.party.gold = game.general_data[data::kGenStartingGold];
-    walkabout::place_at_start(game);
+    inventory::reset_inventory(game);
     game.current_map = game.general_data[data::kGenStartMap];
     battle::add_hero(game, 1, 0);
     walkabout::prepare_map(game);
     battle::load_hero_tag_table(game);
     battle::update_hero_tags(game);
+    inventory::load_item_tag_table(game);
+    inventory::update_item_tags(game);
     game.walkabout.force_arrival = 1;
     walkabout::movement_step(game);
 }
