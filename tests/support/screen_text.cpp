@@ -1,6 +1,7 @@
 #include "support/screen_text.h"
 
 #include "display/font.h"
+#include "support/temp_dir.h"
 
 namespace vellum::test {
 
@@ -25,6 +26,21 @@ bool shows_text(std::span<const std::uint8_t> page, const std::string& text, int
         }
     }
     return lit > 0;
+}
+
+std::vector<std::uint8_t> bitmap_pixels(const std::filesystem::path& bmp) {
+    constexpr std::size_t kFileSize = 65078;
+    constexpr std::size_t kPixelsAt = 1078;
+    const std::string bytes = read_file(bmp);
+    if (bytes.size() != kFileSize) return {};
+    std::vector<std::uint8_t> pixels(64000);
+    // Bitmap rows run bottom-up.
+    for (std::size_t y = 0; y < 200; ++y) {
+        for (std::size_t x = 0; x < 320; ++x) {
+            pixels[y * 320 + x] = static_cast<std::uint8_t>(bytes[kPixelsAt + (199 - y) * 320 + x]);
+        }
+    }
+    return pixels;
 }
 
 }  // namespace vellum::test
