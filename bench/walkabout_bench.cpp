@@ -33,7 +33,8 @@ constexpr int kUpKey = 72;
 constexpr int kDownKey = 80;
 constexpr int kTickMs = 55;
 // Eight tiles each way, five ticks a tile: the path from the start (15,15) north to row 7 is
-// clear of walls and NPCs, so the leader never stands still.
+// clear of walls, and the NPCs who wander across it are let through (below), so the leader
+// never stands still.
 constexpr int kLegTicks = 40;
 constexpr int kCycleTicks = 2 * kLegTicks;
 // Far more ticks than the repetitions take; the game is loaded afresh if they ever run out.
@@ -68,6 +69,10 @@ struct Walk {
         auto& game = loaded->game;
         vellum::data::set_bit(game.general_data, vellum::data::kGenOptionBits,
                               vellum::data::kOptionFollowers, 1);
+        // The villagers still choose their moves and meet walls, but they and the party pass
+        // through each other, so that every tick of the walk is one of walking.
+        vellum::data::set_bit(game.general_data, vellum::data::kGenSuspendBits,
+                              vellum::data::kSuspendNpcCollisions, 1);
         vellum::test::start_new_game(game);
         vellum::battle::add_hero(game, 2, 1);
         vellum::battle::add_hero(game, 3, 2);
