@@ -57,8 +57,10 @@ Record load_box(app::Game& game, int box) {
         return r;
     }
     data::WordBuffer words(kTextBoxRecordBytes / 2, 0);
-    data::set_record_target(game.record_target, words, kTextBoxRecordBytes);
-    data::load_record(game.record_target, game.game_prefix + ".say", box);
+    // A target of its own, so that the game's is never left naming this buffer.
+    data::RecordTarget target;
+    data::set_record_target(target, words, kTextBoxRecordBytes);
+    data::load_record(target, game.game_prefix + ".say", box);
     for (int w = 0; w < kTextBoxRecordBytes / 2; ++w) {
         r.bytes[static_cast<std::size_t>(2 * w)] = static_cast<std::uint8_t>(words[w] & 0xFF);
         r.bytes[static_cast<std::size_t>(2 * w + 1)] =
