@@ -82,7 +82,7 @@ void activate_npc(app::Game& game) {
     if (word(kNpcItem) != 0) inventory::add_item(game, word(kNpcItem));
     if (word(kNpcFacing) < kFacingKeep) {
         s.saved_dir = npc_field(m, kNpcDir, i);
-        npc_field(m, kNpcDir, i) = (s.trail[0].dir + 2) % 4;
+        npc_field(m, kNpcDir, i) = ((s.trail[0].dir + 2) % 4 + 4) % 4;
     }
     if (word(kNpcOneTime) > 0) {
         data::set_bit(game.tags, 0, kOneTimeTagBase + std::int64_t{word(kNpcOneTime)}, 1);
