@@ -83,6 +83,18 @@ enum MapProperty : int {
     kMapDrawOrder,
 };
 
+inline constexpr int kTileSize = 20;  // pixels, both ways
+
+// Passability bits of a tile: its four walls, harm and the overhead layer.
+enum PassBit : int {
+    kWallNorth = 1,
+    kWallEast = 2,
+    kWallSouth = 4,
+    kWallWest = 8,
+    kHarmTile = 64,
+    kOverheadTile = 128,
+};
+
 inline constexpr int kEdgeCrop = 0;
 inline constexpr int kEdgeWrap = 1;
 inline constexpr int kEdgeTile = 2;

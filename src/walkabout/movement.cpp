@@ -18,18 +18,8 @@
 namespace vellum::walkabout {
 namespace {
 
-constexpr int kTile = 20;
+constexpr int kTile = kTileSize;
 
-// Passability bits.
-constexpr int kWallNorth = 1;
-constexpr int kWallEast = 2;
-constexpr int kWallSouth = 4;
-constexpr int kWallWest = 8;
-constexpr int kHarmTile = 64;
-
-bool at_step_start(int v) {
-    return v != 0 && v % kTile == 0;
-}
 
 int edge_mode(const app::Game& game) {
     return map_property(game.map, kMapEdgeMode);
@@ -41,12 +31,6 @@ int pass_at(const app::Game& game, std::int64_t x, std::int64_t y) {
 
 int next_frame(int frame) {
     return frame >= 0 && frame < 3 ? frame + 1 : 0;
-}
-
-// The tile a figure will stand on once its pending move is done (a move is at most a tile).
-Point destination_tile(std::int64_t x, std::int64_t y, std::int64_t xgo, std::int64_t ygo) {
-    return {data::floor_div(x - data::clamp(xgo, -kTile, kTile), kTile),
-            data::floor_div(y - data::clamp(ygo, -kTile, kTile), kTile)};
 }
 
 void check_walls(app::Game& game, int w) {
@@ -239,6 +223,11 @@ bool stepped_or_still(int v) {
 }
 
 }  // namespace
+
+Point destination_tile(std::int64_t x, std::int64_t y, std::int64_t xgo, std::int64_t ygo) {
+    return {data::floor_div(x - data::clamp(xgo, -kTile, kTile), kTile),
+            data::floor_div(y - data::clamp(ygo, -kTile, kTile), kTile)};
+}
 
 int walker_slot(const app::Game& game, int w) {
     int seen = 0;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "walkabout/map.h"
+
 namespace vellum::app {
 struct Game;
 }
@@ -27,6 +29,14 @@ struct Point {
     std::int64_t x;
     std::int64_t y;
 };
+
+// A pending move (xgo or ygo) at a nonzero multiple of a tile is about to begin a step: walls
+// and figures in the way are judged then, and only then.
+inline bool at_step_start(std::int64_t v) {
+    return v != 0 && v % kTileSize == 0;
+}
+// The tile a figure will stand on once its pending move is done (a move is at most a tile).
+Point destination_tile(std::int64_t x, std::int64_t y, std::int64_t xgo, std::int64_t ygo);
 // The point moved by distance in dir; wrapped once into 0..limit - 1 unless the map crops.
 Point step_ahead(const app::Game& game, std::int64_t x, std::int64_t y, int dir,
                  std::int64_t distance, std::int64_t limit_x, std::int64_t limit_y);

@@ -11,11 +11,7 @@
 namespace vellum::walkabout {
 namespace {
 
-constexpr int kTile = 20;
-constexpr int kWallNorth = 1;
-constexpr int kWallEast = 2;
-constexpr int kWallSouth = 4;
-constexpr int kWallWest = 8;
+constexpr int kTile = kTileSize;
 // A pending move from a file or a script with a speed that runs away from 0 grows every tick;
 // it is held here, far beyond any map, rather than overflowing.
 constexpr std::int64_t kMoveBound = std::int64_t{1} << 30;
@@ -35,10 +31,6 @@ std::int64_t wrap4(std::int64_t v) {
     return ((v % 4) + 4) % 4;
 }
 
-bool at_step_start(std::int64_t v) {
-    return v != 0 && v % kTile == 0;
-}
-
 struct Npc {
     MapState& m;
     int i;
@@ -53,11 +45,6 @@ struct Npc {
 
 Point destination(std::int64_t x, std::int64_t y, std::int64_t xgo, std::int64_t ygo) {
     return {x - data::clamp(xgo, -kTile, kTile), y - data::clamp(ygo, -kTile, kTile)};
-}
-
-Point destination_tile(std::int64_t x, std::int64_t y, std::int64_t xgo, std::int64_t ygo) {
-    const Point p = destination(x, y, xgo, ygo);
-    return {data::floor_div(p.x, kTile), data::floor_div(p.y, kTile)};
 }
 
 bool near_leader(const app::Game& game, std::int64_t x, std::int64_t y) {

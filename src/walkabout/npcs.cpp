@@ -20,7 +20,7 @@
 namespace vellum::walkabout {
 namespace {
 
-constexpr int kTile = 20;
+constexpr int kTile = kTileSize;
 constexpr int kOneTimeTagBase = 1000;
 constexpr int kUseReach = 15;
 // Facing 0 turns to the leader, 1 turns to it and back after the box, 2 never turns.

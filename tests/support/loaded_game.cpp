@@ -1,6 +1,7 @@
 #include "support/loaded_game.h"
 
 #include "app/player.h"
+#include "support/game_fixture.h"
 #include "battle/party.h"
 #include "data/numbers.h"
 #include "display/pages.h"
@@ -41,6 +42,14 @@ void start_new_game(app::Game& game) {
     inventory::update_item_tags(game);
     game.walkabout.force_arrival = 1;
     walkabout::movement_step(game);
+}
+
+StartedGame::StartedGame(const builder::GameSource& source,
+                         std::vector<platform::TimelineEvent> events)
+    : loaded(load_game(write_test_game(source, dir.path()), std::move(events))),
+      game(loaded->game),
+      s(game.walkabout) {
+    start_new_game(game);
 }
 
 }  // namespace vellum::test

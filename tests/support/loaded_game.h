@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "builder/game_source.h"
 #include "platform/headless/headless_platform.h"
 #include "support/temp_dir.h"
 
@@ -30,5 +31,17 @@ std::unique_ptr<LoadedGame> load_game(const std::filesystem::path& rpg,
 // A new game's first moments: hero 0 in slot 0 at the start position on the start map, the
 // map prepared and the first movement step taken, as run_walkabout does before its first tick.
 void start_new_game(app::Game& game);
+
+// A game written from the source into a directory of its own, loaded, and started as a new
+// game: what the walkabout's tests have in common.
+struct StartedGame {
+    TempDir dir;
+    std::unique_ptr<LoadedGame> loaded;
+    app::Game& game;
+    walkabout::State& s;
+
+    explicit StartedGame(const builder::GameSource& source,
+                         std::vector<platform::TimelineEvent> events = {});
+};
 
 }  // namespace vellum::test

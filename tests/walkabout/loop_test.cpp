@@ -54,12 +54,7 @@ struct Bare {
 };
 
 // The builder's game on a 16 x 10 map of numbered tiles, started at tile (3, 3).
-struct Played {
-    test::TempDir dir;
-    std::unique_ptr<test::LoadedGame> loaded;
-    app::Game& game;
-    State& s;
-
+struct Played : test::StartedGame {
     static builder::GameSource default_source() {
         builder::GameSource source;
         source.general.start_x = 3;
@@ -68,11 +63,7 @@ struct Played {
     }
     explicit Played(std::vector<platform::TimelineEvent> events = {},
                     const builder::GameSource& source = default_source())
-        : loaded(test::load_game(test::write_test_game(source, dir.path()), std::move(events))),
-          game(loaded->game),
-          s(game.walkabout) {
-        test::start_new_game(game);
-    }
+        : StartedGame(source, std::move(events)) {}
     void ticks(int n) {
         for (int t = 0; t < n; ++t) ASSERT_TRUE(walkabout_tick(game));
     }

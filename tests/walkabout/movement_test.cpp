@@ -35,18 +35,8 @@ builder::GameSource small_game() {
 }
 
 // A game started on the source's start map, as a new game starts: hero 0 in slot 0.
-struct Walk {
-    test::TempDir dir;
-    std::unique_ptr<test::LoadedGame> loaded;
-    app::Game& game;
-    State& s;
-
-    explicit Walk(const builder::GameSource& source)
-        : loaded(test::load_game(test::write_test_game(source, dir.path()))),
-          game(loaded->game),
-          s(game.walkabout) {
-        test::start_new_game(game);
-    }
+struct Walk : test::StartedGame {
+    explicit Walk(const builder::GameSource& source) : StartedGame(source) {}
 
     TrailEntry& leader() { return s.trail[0]; }
     void ticks(int n) {

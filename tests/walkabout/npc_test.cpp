@@ -41,20 +41,10 @@ builder::GameSource npc_game(std::vector<builder::NpcDefinition> definitions,
     return source;
 }
 
-struct Npcs {
-    test::TempDir dir;
-    std::unique_ptr<test::LoadedGame> loaded;
-    app::Game& game;
-    State& s;
-    MapState& m;
+struct Npcs : test::StartedGame {
+    MapState& m = game.map;
 
-    explicit Npcs(const builder::GameSource& source)
-        : loaded(test::load_game(test::write_test_game(source, dir.path()))),
-          game(loaded->game),
-          s(game.walkabout),
-          m(game.map) {
-        test::start_new_game(game);
-    }
+    explicit Npcs(const builder::GameSource& source) : StartedGame(source) {}
     std::int32_t& at(int array, int i) { return npc_field(m, array, i); }
     void ticks(int n) {
         for (int t = 0; t < n; ++t) {

@@ -46,19 +46,10 @@ builder::GameSource box_game(std::vector<builder::TextBox> boxes) {
     return source;
 }
 
-struct Boxes {
-    test::TempDir dir;
-    std::unique_ptr<test::LoadedGame> loaded;
-    app::Game& game;
-    State& s;
-
+struct Boxes : test::StartedGame {
     explicit Boxes(const builder::GameSource& source,
                    std::vector<platform::TimelineEvent> events = {})
-        : loaded(test::load_game(test::write_test_game(source, dir.path()), std::move(events))),
-          game(loaded->game),
-          s(game.walkabout) {
-        test::start_new_game(game);
-    }
+        : StartedGame(source, std::move(events)) {}
     std::string line(int k) const {
         std::string l = s.text_box.lines[static_cast<std::size_t>(k)];
         while (!l.empty() && l.back() == ' ') l.pop_back();
