@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/game.h"
-#include "data/numbers.h"
 #include "battle/party.h"
 #include "data/debug_log.h"
+#include "data/numbers.h"
 #include "display/palette.h"
 #include "display/pictures.h"
 #include "display/sprites.h"
@@ -19,7 +19,6 @@ namespace vellum::walkabout {
 namespace {
 
 constexpr int kTile = kTileSize;
-
 
 int edge_mode(const app::Game& game) {
     return map_property(game.map, kMapEdgeMode);

@@ -98,7 +98,8 @@ void read_looks(const Record& r, TextBox& box) {
     }
     box.flags = r.valid ? r.byte(kFlagsOffset) : 0;
     for (int a = 0; a < kTextBoxAppearanceWords; ++a) {
-        box.appearance[static_cast<std::size_t>(a)] = r.valid ? r.word(kAppearanceOffset + 2 * a) : 0;
+        box.appearance[static_cast<std::size_t>(a)] =
+            r.valid ? r.word(kAppearanceOffset + 2 * a) : 0;
     }
 }
 
@@ -231,8 +232,8 @@ void draw_text_box(app::Game& game) {
         std::int64_t cy = position * 4 - shrink * 4 + 100;
         if (cy > 160) cy = 20;
         const std::size_t longer = std::max(t.choices[0].size(), t.choices[1].size());
-        display::draw_box(video, 160, to_int(cy + 12), static_cast<int>(8 * longer + 10), 24,
-                          style, page);
+        display::draw_box(video, 160, to_int(cy + 12), static_cast<int>(8 * longer + 10), 24, style,
+                          page);
         for (int i = 0; i < 2; ++i) {
             const auto& choice = t.choices[static_cast<std::size_t>(i)];
             display::draw_outlined_text(video, text, choice, display::center_text_x(choice, 160),
@@ -274,7 +275,8 @@ void close_text_box(app::Game& game) {
             data::clamp(std::int64_t{game.party.gold} + t.words[kBoxMoney], 0, kMostGold));
     }
     if (condition(game, kBoxBattleTag)) {
-        not_yet("a battle with formation " + std::to_string(t.words[kBoxBattleFormation]), t.number);
+        not_yet("a battle with formation " + std::to_string(t.words[kBoxBattleFormation]),
+                t.number);
     }
     if (condition(game, kBoxItemTag)) {
         const int item = t.words[kBoxItem];

@@ -35,9 +35,8 @@ TEST(TextBoxRun, TalkingChoosingAndTheLanternThatGoesOnceFound) {
     test::ProcessOptions options;
     options.cwd = dir.path();
     options.env["TEMP"] = dir.path().string();
-    const auto result = test::run_process(test::vellum_binary(),
-                                          {"--headless", "--input", "timeline.txt", "demo.rpg"},
-                                          options);
+    const auto result = test::run_process(
+        test::vellum_binary(), {"--headless", "--input", "timeline.txt", "demo.rpg"}, options);
     ASSERT_EQ(result.status, 0) << result.err;
     const auto shot = [&](int t) {
         return test::bitmap_pixels(dir / ("capture-" + std::to_string(t) + ".bmp"));

@@ -1,12 +1,12 @@
 #include "support/loaded_game.h"
 
 #include "app/player.h"
-#include "support/game_fixture.h"
 #include "battle/party.h"
 #include "data/numbers.h"
 #include "display/pages.h"
 #include "display/text.h"
 #include "inventory/inventory.h"
+#include "support/game_fixture.h"
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
 #include "walkabout/walkabout.h"

@@ -71,8 +71,8 @@ TEST(NpcMoves, EachMoveTypeStartsAndTurnsAsItShould) {
         {"left turns turn left", kLeftTurns, kSouth},
     };
     for (const auto& c : cases) {
-        auto source = npc_game({{.move_type = c.move_type, .speed = 4}},
-                               {{.x = 6, .y = 5, .dir = kWest}});
+        auto source =
+            npc_game({{.move_type = c.move_type, .speed = 4}}, {{.x = 6, .y = 5, .dir = kWest}});
         source.maps[0].pass(6, 5) = builder::kWallWest;
         Npcs n(source);
         n.ticks(1);
@@ -128,7 +128,8 @@ TEST(NpcMoves, StandersTalkersAndSuspensionChooseNoMove) {
         {"suspended NPC moves", kPace, false, true, false},
     };
     for (const auto& c : cases) {
-        Npcs n(npc_game({{.move_type = c.move_type, .speed = 4}}, {{.x = 6, .y = 5, .dir = kEast}}));
+        Npcs n(
+            npc_game({{.move_type = c.move_type, .speed = 4}}, {{.x = 6, .y = 5, .dir = kEast}}));
         if (c.talking) n.s.talking_npc = 0;
         if (c.suspended) n.suspend(data::kSuspendNpcMoves);
         n.ticks(2);
@@ -190,7 +191,8 @@ TEST(NpcMoves, TwoNpcsHeadingForOneTileStopAndTheMapKeepsThemIn) {
 
     // Whatever the edge mode, an NPC stays on the map.
     for (const int edge : {kEdgeCrop, kEdgeWrap}) {
-        auto source = npc_game({{.move_type = kPace, .speed = 4}}, {{.x = 9, .y = 1, .dir = kEast}});
+        auto source =
+            npc_game({{.move_type = kPace, .speed = 4}}, {{.x = 9, .y = 1, .dir = kEast}});
         source.maps[0].properties.edge_mode = edge;
         Npcs e(source);
         e.ticks(1);
@@ -232,8 +234,8 @@ TEST(Activation, TheUseKeyTalksToTheNpcInFront) {
 }
 
 TEST(Activation, TheLowerNumberedOfTwoNpcsNearThePointWins) {
-    Npcs n(npc_game({{.text_box = 0}, {.text_box = 1}}, {{.x = 4, .y = 3, .definition = 1},
-                                                          {.x = 4, .y = 3, .definition = 0}}));
+    Npcs n(npc_game({{.text_box = 0}, {.text_box = 1}},
+                    {{.x = 4, .y = 3, .definition = 1}, {.x = 4, .y = 3, .definition = 0}}));
     auto& m = n.m;
     npc_field(m, kNpcX, 0) = 90;  // within 15 pixels of (80, 60)
     npc_field(m, kNpcX, 1) = 70;
@@ -314,9 +316,9 @@ TEST(Activation, AStepOnNpcUnderTheStartIsActivatedAtOnce) {
 }
 
 TEST(Activation, AWanderingTouchNpcThatBumpsIntoTheLeaderActivates) {
-    Npcs n(npc_game({{.move_type = kPace, .speed = 4, .text_box = 1,
-                      .activation = kActivationTouch}},
-                    {{.x = 5, .y = 3, .dir = kWest}}));
+    Npcs n(
+        npc_game({{.move_type = kPace, .speed = 4, .text_box = 1, .activation = kActivationTouch}},
+                 {{.x = 5, .y = 3, .dir = kWest}}));
     n.ticks(4);
     EXPECT_EQ(n.s.text_box_phase, 0) << "still a tile off";
     n.ticks(1);

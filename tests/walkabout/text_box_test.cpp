@@ -74,7 +74,8 @@ struct Boxes : test::StartedGame {
 TEST(OpeningBoxes, InsteadChainsAreFollowedUntilOneStands) {
     // Box 1 -> 2 -> 3 while tag 5 is on; 3 names itself; 4 -> 5 -> 4 goes round.
     std::vector<builder::TextBox> boxes(6);
-    for (int n = 0; n < 6; ++n) boxes[static_cast<std::size_t>(n)] = box("Box " + std::to_string(n));
+    for (int n = 0; n < 6; ++n)
+        boxes[static_cast<std::size_t>(n)] = box("Box " + std::to_string(n));
     const auto instead = [&](int from, int to) {
         boxes[static_cast<std::size_t>(from)].instead_tag = 5;
         boxes[static_cast<std::size_t>(from)].instead_box = to;
@@ -148,7 +149,8 @@ TEST(OpeningBoxes, CodesAreExpandedWhenTheBoxOpens) {
 
 TEST(ClosingBoxes, TheBoxGrowsALineAFrameAndTheUseKeyWaitsForIt) {
     auto tall = box("Line 0");
-    for (int k = 1; k < 8; ++k) tall.lines[static_cast<std::size_t>(k)] = "Line " + std::to_string(k);
+    for (int k = 1; k < 8; ++k)
+        tall.lines[static_cast<std::size_t>(k)] = "Line " + std::to_string(k);
     // Use pressed on every tick from the start.
     std::vector<platform::TimelineEvent> events;
     for (int t = 0; t < 40; ++t) {
