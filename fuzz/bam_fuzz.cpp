@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path* scratch_dir = nullptr;
+const fs::path* scratch_dir = nullptr;
 
 std::vector<std::uint8_t> read_all(const fs::path& path) {
     std::vector<std::uint8_t> bytes;
@@ -66,14 +66,7 @@ std::uint32_t big_endian32(const std::vector<std::uint8_t>& b, std::size_t at) {
 // The converter logs to the current directory, so the run moves into its scratch directory;
 // crash reports are pointed back at the directory the fuzzer was started from.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    vellum::fuzz::keep_artifacts_here(argc, argv);
-
-    scratch_dir = new fs::path(vellum::fuzz::scratch_file("bam", "song.bam").parent_path());
-    fs::current_path(*scratch_dir);
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(*scratch_dir, ignored);
-    });
+    scratch_dir = &vellum::fuzz::enter_scratch_dir(argc, argv, "bam");
     return 0;
 }
 

@@ -81,7 +81,7 @@ constexpr std::array<int, 32> kOtherKeys = {0,  0,  0,  0,  0,  0,  0,  0,  0,  
                                             0,  0,  0,  0,  0,  0,  0,  0,  0,  0, 59,
                                             41, 63, 64, 65, 87, 29, 74, 78, 57, 28};
 
-fs::path* scratch_dir = nullptr;
+const fs::path* scratch_dir = nullptr;
 
 void write_file(const fs::path& path, const std::uint8_t* data, std::size_t size,
                 std::size_t at = 0) {
@@ -164,14 +164,8 @@ std::vector<TimelineEvent> timeline(const std::uint8_t* header) {
 // moves into its scratch directory; crash reports are pointed back at the directory the fuzzer
 // was started from.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    vellum::fuzz::keep_artifacts_here(argc, argv);
-    scratch_dir = new fs::path(vellum::fuzz::scratch_file("map", "fz").parent_path());
-    fs::current_path(*scratch_dir);
+    scratch_dir = &vellum::fuzz::enter_scratch_dir(argc, argv, "map");
     write_fixed_lumps((*scratch_dir / "fz").string());
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(*scratch_dir, ignored);
-    });
     return 0;
 }
 

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace vellum::fuzz {
@@ -45,6 +47,21 @@ inline void keep_artifacts_here(int* argc, char*** argv) {
     pointers.push_back(nullptr);
     *argc = static_cast<int>(arguments.size());
     *argv = pointers.data();
+}
+
+// For a target whose readers work on the current directory: keeps the crash reports where the
+// fuzzer was started, moves into the target's scratch directory and has it removed at exit.
+// Returns that directory. Call from LLVMFuzzerInitialize.
+inline const std::filesystem::path& enter_scratch_dir(int* argc, char*** argv,
+                                                      const std::string& target) {
+    keep_artifacts_here(argc, argv);
+    static const std::filesystem::path dir = scratch_file(target, "x").parent_path();
+    std::filesystem::current_path(dir);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    });
+    return dir;
 }
 
 }  // namespace vellum::fuzz

@@ -34,18 +34,12 @@ using namespace vellum;
 constexpr std::size_t kHeaderBytes = 8;
 constexpr std::int64_t kRunForMs = 2000;
 
-fs::path* scratch_dir = nullptr;
+const fs::path* scratch_dir = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    vellum::fuzz::keep_artifacts_here(argc, argv);
-    scratch_dir = new fs::path(vellum::fuzz::scratch_file("text_box", "fz").parent_path());
-    fs::current_path(*scratch_dir);
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(*scratch_dir, ignored);
-    });
+    scratch_dir = &vellum::fuzz::enter_scratch_dir(argc, argv, "text_box");
     return 0;
 }
 

@@ -96,22 +96,7 @@ void check_npcs(app::Game& game, int w) {
         const int push_type = npc_definition(m, d, kNpcPushType);
         const int facing = game.walkabout.trail[0].dir;
         if (push_type > 0 && nxgo == 0 && nygo == 0 && pushable(push_type, facing)) {
-            switch (facing) {
-                case kNorth:
-                    nygo = kTile;
-                    break;
-                case kSouth:
-                    nygo = -kTile;
-                    break;
-                case kWest:
-                    nxgo = kTile;
-                    break;
-                case kEast:
-                    nxgo = -kTile;
-                    break;
-                default:
-                    break;
-            }
+            set_tile_move(facing, nxgo, nygo);
         }
         if (w == 0 && npc_definition(m, d, kNpcActivation) == kActivationTouch &&
             std::llabs(std::int64_t{npc_field(m, kNpcX, i)} - at.x) <= kTile &&
@@ -269,24 +254,28 @@ void rebuild_trail(State& state) {
     }
 }
 
-void start_step(State& state, int direction) {
-    auto& leader = state.walkers[0];
+void set_tile_move(int direction, std::int32_t& xgo, std::int32_t& ygo) {
     switch (direction) {
         case kNorth:
-            leader.ygo = kTile;
+            ygo = kTile;
             break;
         case kSouth:
-            leader.ygo = -kTile;
+            ygo = -kTile;
             break;
         case kWest:
-            leader.xgo = kTile;
+            xgo = kTile;
             break;
         case kEast:
-            leader.xgo = -kTile;
+            xgo = -kTile;
             break;
         default:
-            return;
+            break;
     }
+}
+
+void start_step(State& state, int direction) {
+    if (direction < kNorth || direction > kWest) return;
+    set_tile_move(direction, state.walkers[0].xgo, state.walkers[0].ygo);
     state.trail[0].dir = direction;
 }
 

@@ -22,6 +22,9 @@ void reset_trail(State& state);
 // The footsteps between the four walkers, a quarter of the way each.
 void rebuild_trail(State& state);
 
+// A one-tile move in the direction: north ygo 20, south -20, west xgo 20, east -20; another
+// direction sets nothing.
+void set_tile_move(int direction, std::int32_t& xgo, std::int32_t& ygo);
 void start_step(State& state, int direction);
 void movement_step(app::Game& game);
 

@@ -57,22 +57,7 @@ int random_direction(app::Game& game) {
 }
 
 void start_move(const Npc& npc) {
-    switch (npc.dir()) {
-        case kNorth:
-            npc.ygo() = kTile;
-            break;
-        case kSouth:
-            npc.ygo() = -kTile;
-            break;
-        case kWest:
-            npc.xgo() = kTile;
-            break;
-        case kEast:
-            npc.xgo() = -kTile;
-            break;
-        default:
-            break;
-    }
+    set_tile_move(npc.dir(), npc.xgo(), npc.ygo());
 }
 
 void turn(app::Game& game, const Npc& npc) {

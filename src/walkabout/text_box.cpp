@@ -125,11 +125,6 @@ int first_slot_holding(const battle::Party& party, int id1, int from, int to) {
     return -1;
 }
 
-bool active_party_empty(const battle::Party& party) {
-    return std::all_of(party.hero_ids.begin(), party.hero_ids.begin() + battle::kActiveSlots,
-                       [](std::int32_t id) { return id == 0; });
-}
-
 void not_yet(std::string_view what, int box) {
     data::debug_log("Text box " + std::to_string(box) + " asks for " + std::string(what) +
                     ", which is not part of this player yet");
@@ -351,7 +346,7 @@ void change_party(app::Game& game) {
         const int slot = first_slot_holding(party, -add, 0, kLast);
         if (heroes > 1 && slot >= 0) {
             party.hero_ids[static_cast<std::size_t>(slot)] = 0;
-            if (active_party_empty(party)) fill_active_party(game);
+            fill_active_party(game);
         }
     }
     load_walker_sprites(game);
@@ -366,7 +361,7 @@ void change_party(app::Game& game) {
         const int into = first_slot_holding(party, 0, kLast, battle::kActiveSlots);
         if (slot >= 0) {
             if (into >= 0) swap_party_slots(game, slot, into);
-            if (active_party_empty(party)) fill_active_party(game);
+            fill_active_party(game);
         }
     }
 
