@@ -22,6 +22,7 @@
 #include "inventory/inventory.h"
 #include "platform/platform.h"
 #include "script/globals.h"
+#include "script/machine.h"
 #include "walkabout/map.h"
 #include "walkabout/state.h"
 
@@ -71,6 +72,7 @@ struct Game {
     battle::Party party;
     inventory::Inventory inventory;
     script::Globals globals;
+    script::Machine script;
     walkabout::MapState map;
     walkabout::State walkabout;
 };

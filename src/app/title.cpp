@@ -17,6 +17,8 @@
 #include "input/keys.h"
 #include "input/tick.h"
 #include "inventory/inventory.h"
+#include "script/memory.h"
+#include "script/triggers.h"
 #include "walkabout/movement.h"
 #include "walkabout/walkabout.h"
 
@@ -128,6 +130,7 @@ void run_title_loop(Game& game) {
         game.walkabout.battle_countdown =
             static_cast<int>(data::random_spread(game.random, 100, 60));
         game.current_map = game.general_data[data::kGenStartMap];
+        script::reset_scripts(game.script);
 
         int chosen_slot = kNewGame;
         // The load menu comes with saving; until then every start is a new game.
@@ -147,6 +150,9 @@ void run_title_loop(Game& game) {
         display::clear_page(video, 0);
         display::clear_page(video, 1);
         battle::add_hero(game, 1, 0);
+        if (game.general_data[data::kGenNewGameScript] >= 1) {
+            script::start_event_script(game, game.general_data[data::kGenNewGameScript], "newgame");
+        }
 
         std::fill(game.map.tile_map.begin(), game.map.tile_map.end(), 0);
         std::fill(game.map.pass_map.begin(), game.map.pass_map.end(), 0);

@@ -16,6 +16,7 @@ enum GeneralWord : int {
     kGenTitleSong = 2,     // song + 1, 0 none
     kGenVictorySong = 3,
     kGenHighestHero = 35,
+    kGenHighestFormation = 37,
     kGenHighestTextBox = 39,
     kGenNewGameScript = 41,
     kGenDeathScript = 42,

@@ -58,6 +58,9 @@ std::int64_t random_spread(Random& random, std::int64_t base, std::int64_t perce
 
 // Decimal text with a leading blank for zero and above, a minus sign below.
 std::string number_text(std::int64_t n);
+inline std::string number_text(std::int32_t n) {
+    return number_text(std::int64_t{n});
+}
 std::string number_text(double n);
 
 }  // namespace vellum::data

@@ -6,6 +6,9 @@
 #include "app/game.h"
 #include "display/map_layer.h"
 #include "display/text.h"
+#include "script/debug_views.h"
+#include "script/interpreter.h"
+#include "script/plot_strings.h"
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
 #include "walkabout/npcs.h"
@@ -205,6 +208,9 @@ void display_walkabout(app::Game& game) {
         s.name_timer = 0;
     }
     display::draw_outlined_text(video, d.text, s.debug_text, 0, 190, 15, page);
+    script::draw_plot_strings(game, page);
+    if (s.tag_display == 1) script::draw_tag_display(game, page);
+    if (s.script_display != 0) script::draw_script_display(game, page);
 }
 
 }  // namespace vellum::walkabout

@@ -12,6 +12,9 @@
 #include "data/debug_log.h"
 #include "display/map_layer.h"
 #include "display/pictures.h"
+#include "inventory/inventory.h"
+#include "script/memory.h"
+#include "script/triggers.h"
 #include "walkabout/movement.h"
 #include "walkabout/npcs.h"
 
@@ -234,6 +237,20 @@ void prepare_map(app::Game& game) {
     }
 
     battle::update_hero_tags(game);
+    inventory::update_item_tags(game);
+
+    if (m.after_battle) {
+        const int script = map_property(m, kMapAfterBattleScript);
+        if (script > 0 &&
+            script::start_event_script(game, script, "afterbattle") == script::kScriptStarted) {
+            script::set_script_arg(game.script, 0, m.battle_result);
+        }
+    } else {
+        const int script = map_property(m, kMapAutorunScript);
+        if (script > 0 && script::start_event_script(game, script, "map") == script::kScriptStarted) {
+            script::set_script_arg(game.script, 0, map_property(m, kMapAutorunArg));
+        }
+    }
 
     m.after_battle = false;
     m.same_map = false;

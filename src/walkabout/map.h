@@ -120,6 +120,8 @@ struct MapState {
     bool foe_map_open = false;
     // The map entry flags, cleared at the end of prepare_map.
     bool after_battle = false;
+    // What the battle that after_battle follows gave back, for the map's after-battle script.
+    int battle_result = 0;
     bool same_map = false;
     bool after_load = false;
     // The width and height the tables may be read with, after the checks on the tile map.

@@ -12,6 +12,8 @@
 #include "display/palette.h"
 #include "display/pictures.h"
 #include "display/sprites.h"
+#include "script/memory.h"
+#include "script/triggers.h"
 #include "walkabout/npcs.h"
 #include "walkabout/walkabout.h"
 
@@ -198,8 +200,15 @@ void arrive(app::Game& game) {
             }
         }
     }
-    // Doors under the leader, the random-battle countdown and the map's each-step script come
-    // here once they are part of the player.
+    // Doors under the leader and the random-battle countdown come here once they are part of
+    // the player.
+    const int each_step = map_property(m, kMapEachStepScript);
+    if (each_step > 0 &&
+        script::start_event_script(game, each_step, "eachstep") == script::kScriptStarted) {
+        script::set_script_arg(game.script, 0, leader.x / kTile);
+        script::set_script_arg(game.script, 1, leader.y / kTile);
+        script::set_script_arg(game.script, 2, leader.dir);
+    }
 }
 
 bool stepped_or_still(int v) {

@@ -13,6 +13,7 @@
 #include "display/pictures.h"
 #include "display/sprites.h"
 #include "inventory/inventory.h"
+#include "script/memory.h"
 #include "script/triggers.h"
 #include "walkabout/movement.h"
 #include "walkabout/text_box.h"
@@ -88,8 +89,10 @@ void activate_npc(app::Game& game) {
         data::set_bit(game.tags, 0, kOneTimeTagBase + std::int64_t{word(kNpcOneTime)}, 1);
     }
     if (word(kNpcScript) > 0) {
-        // Once started, the script gets the NPC's argument and its reference -(i + 1).
-        script::start_event_script(game, word(kNpcScript), "NPC");
+        if (script::start_event_script(game, word(kNpcScript), "NPC") == script::kScriptStarted) {
+            script::set_script_arg(game.script, 0, word(kNpcScriptArg));
+            script::set_script_arg(game.script, 1, -(std::int64_t{s.talking_npc} + 1));
+        }
     }
     if (word(kNpcVehicle) != 0) {
         data::debug_log("NPC " + std::to_string(i) + " offers vehicle " +

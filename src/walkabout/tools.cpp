@@ -10,6 +10,7 @@
 #include "input/controls.h"
 #include "input/keys.h"
 #include "input/tick.h"
+#include "script/debug_views.h"
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
 #include "walkabout/walkabout.h"
@@ -21,9 +22,13 @@ constexpr int kMaxPlayDays = 32767;
 
 constexpr int kKeyTilde = 41;
 constexpr int kKeyF1 = 59;
+constexpr int kKeyF4 = 62;
 constexpr int kKeyF5 = 63;
 constexpr int kKeyF6 = 64;
 constexpr int kKeyF7 = 65;
+constexpr int kKeyF8 = 66;
+constexpr int kKeyF9 = 67;
+constexpr int kKeyF10 = 68;
 constexpr int kKeyF11 = 87;
 constexpr int kKeyCtrl = 29;
 constexpr int kKeyPadMinus = 74;
@@ -158,6 +163,7 @@ void debug_keys(app::Game& game) {
             s.walkers[0].ygo = 0;
         }
     }
+    if (pressed(kKeyF4)) s.tag_display = s.tag_display == 0 ? 1 : 0;
     if (pressed(kKeyF5)) {
         if (gen[data::kGenCameraMode] != 0) {
             gen[data::kGenCameraMode] = 0;
@@ -184,6 +190,9 @@ void debug_keys(app::Game& game) {
         s.map_name = on ? "levelup bug enabled" : "levelup bug disabled";
         s.name_timer = 15;
     }
+    if (pressed(kKeyF8)) script::word_viewer(game, gen, "gen", 104);
+    if (pressed(kKeyF9)) script::word_viewer(game, game.map.properties, "gmap", 20);
+    if (pressed(kKeyF10)) s.script_display = (s.script_display + 1) % 3;
     if (pressed(kKeyF11)) s.walls_off = s.walls_off == 0 ? 1 : 0;
     if (held(kKeyCtrl) && pressed(kKeyPadMinus)) {
         game.tick_ms = std::max(game.tick_ms - 1, 10);

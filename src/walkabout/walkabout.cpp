@@ -10,6 +10,8 @@
 #include "input/keys.h"
 #include "input/tick.h"
 #include "inventory/inventory.h"
+#include "script/interpreter.h"
+#include "script/triggers.h"
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
 #include "walkabout/npcs.h"
@@ -60,9 +62,13 @@ void game_over_rule(app::Game& game) {
     auto& s = game.walkabout;
     if (s.game_over != 1) return;
     s.text_box_phase = 0;
-    if (game.general_data[data::kGenDeathScript] > 0) {
-        // A death script would take over here; scripts are not part of this player yet, so
-        // it cannot start, and the game ends as with a script that fails to.
+    const int death_script = game.general_data[data::kGenDeathScript];
+    if (death_script > 0) {
+        // The script takes over from the defeat; one that fails to load leaves it in force.
+        if (script::start_event_script(game, death_script, "death") == script::kScriptStarted) {
+            s.game_over = 0;
+            game.display.palettes.fade_in_pending = 2;
+        }
         return;
     }
     display::fade_out(game.display.video, game.display.palettes, game.platform, 63, 0, 0);
@@ -80,6 +86,9 @@ bool walkabout_tick(app::Game& game) {
     s.tick_parity ^= 1;
     input::read_controls(game);
 
+    script::check_on_key(game, map_property(game.map, kMapOnKeyScript));
+    script::run_scripts(game);
+    if (s.quit_requested == 1) return false;
     advance_play_time(game);
     // The main menu opens here on a new press of the menu key, once menus are part of the
     // player; until then the key does nothing on the map.

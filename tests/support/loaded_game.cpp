@@ -6,6 +6,7 @@
 #include "display/pages.h"
 #include "display/text.h"
 #include "inventory/inventory.h"
+#include "script/memory.h"
 #include "support/game_fixture.h"
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
@@ -33,6 +34,7 @@ std::unique_ptr<LoadedGame> load_game(const std::filesystem::path& rpg,
 
 void start_new_game(app::Game& game) {
     inventory::reset_inventory(game);
+    script::reset_scripts(game.script);
     game.current_map = game.general_data[data::kGenStartMap];
     battle::add_hero(game, 1, 0);
     walkabout::prepare_map(game);

@@ -1,0 +1,37 @@
+#pragma once
+// Script files on disk and in memory: loading a script into a slot of the chain (with the cache
+// that spares re-reading a script run before), the evaluation stack, and the script error box
+// through which every interpreter error is told.
+
+#include <cstdint>
+#include <string_view>
+
+#include "script/machine.h"
+
+namespace vellum::app {
+struct Game;
+}
+
+namespace vellum::script {
+
+enum LoadResult : int { kLoadFailed = 0, kLoadStarted = 1, kLoadAlreadyOnTop = 2 };
+
+void create_stack(Machine& machine);
+void free_stack(Machine& machine);
+void push_value(Machine& machine, std::int64_t value);
+std::int32_t pop_value(Machine& machine);
+std::int64_t stack_depth(const Machine& machine);
+bool stack_usable(const Machine& machine);
+
+// Loads script id into the slot (normally script_top + 1) and makes it the running script.
+// new_call: an event starts it (the script below is suspended); context names the cause in the
+// failure message.
+int load_script(app::Game& game, std::int32_t id, int slot, bool new_call, std::string_view context);
+void set_script_arg(Machine& machine, std::int64_t index, std::int64_t value);
+
+// The "Script Error!" box on both pages; waits for a key.
+void script_error(app::Game& game, std::string_view message);
+
+void reset_scripts(Machine& machine);
+
+}  // namespace vellum::script
