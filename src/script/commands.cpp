@@ -13,8 +13,8 @@ namespace {
 // Numbers the kit never gave a meaning: a compiled script may still hold them.
 bool does_nothing(std::int32_t number) {
     return number == 14 || number == 36 || number == 149 || number == 156 ||
-           (number >= 183 && number <= 186) || (number >= 189 && number <= 199) ||
-           number > 232 || number < 0;
+           (number >= 183 && number <= 186) || (number >= 189 && number <= 199) || number > 232 ||
+           number < 0;
 }
 
 }  // namespace

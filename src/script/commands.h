@@ -14,9 +14,9 @@ void run_command(app::Game& game, std::int32_t number);
 
 // The groups: each returns false for a number it does not know. Arguments are in the
 // machine's args, the result goes to its script_value.
-bool run_flow_command(app::Game& game, std::int32_t number);        // waits, deferred actions
-bool run_state_command(app::Game& game, std::int32_t number);       // suspend, tags, globals,
-                                                                    // general data, input, time
+bool run_flow_command(app::Game& game, std::int32_t number);         // waits, deferred actions
+bool run_state_command(app::Game& game, std::int32_t number);        // suspend, tags, globals,
+                                                                     // general data, input, time
 bool run_plot_string_command(app::Game& game, std::int32_t number);  // plot strings
 
 }  // namespace vellum::script

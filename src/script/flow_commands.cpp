@@ -77,8 +77,8 @@ bool key_wait_met(app::Game& game, std::int32_t control) {
 bool script_file_exists(const app::Game& game, std::int64_t id) {
     if (id <= 0) return false;
     std::error_code error;
-    return std::filesystem::is_regular_file(
-        game.working_directory / (std::to_string(id) + ".ksx"), error);
+    return std::filesystem::is_regular_file(game.working_directory / (std::to_string(id) + ".ksx"),
+                                            error);
 }
 
 void run_script_command(app::Game& game) {
@@ -127,7 +127,8 @@ bool wait_met(app::Game& game) {
             return everything_still(game);
         case 3:
             if (slot.wait_arg < 0 || slot.wait_arg >= kHeroSlots) {
-                script_error(game, "waiting for nonexistant hero" + data::number_text(slot.wait_arg));
+                script_error(game,
+                             "waiting for nonexistant hero" + data::number_text(slot.wait_arg));
                 return true;
             }
             return !walker_moving(game, slot.wait_arg);

@@ -86,8 +86,8 @@ bool read_statement(app::Game& game) {
             slot.state = kReturning;
             return true;
         case 3:
-            m.script_value = game.globals.values[static_cast<std::size_t>(
-                std::clamp(value, 0, kLastGlobal))];
+            m.script_value =
+                game.globals.values[static_cast<std::size_t>(std::clamp(value, 0, kLastGlobal))];
             slot.state = kReturning;
             return true;
         case 4:

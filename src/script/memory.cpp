@@ -74,7 +74,8 @@ ReadResult read_script_file(app::Game& game, std::int32_t id, ScriptSlot& slot) 
 }
 
 int fail_load(app::Game& game, std::int32_t id, std::string_view context) {
-    script_error(game, "failed to load " + std::string(context) + " script" + data::number_text(id));
+    script_error(game,
+                 "failed to load " + std::string(context) + " script" + data::number_text(id));
     return kLoadFailed;
 }
 
@@ -167,8 +168,7 @@ int load_script(app::Game& game, std::int32_t id, int slot, bool new_call,
         }
     }
 
-    const std::int64_t next_heap =
-        std::int64_t{target.heap_start} + target.local_count + 1;
+    const std::int64_t next_heap = std::int64_t{target.heap_start} + target.local_count + 1;
     if (next_heap > kHeapLimit) {
         script_error(game, "Script heap overflow");
         return fail_load(game, id, context);
@@ -191,7 +191,8 @@ void set_script_arg(Machine& machine, std::int64_t index, std::int64_t value) {
     if (machine.script_top < 0) return;
     const auto& slot = machine.slots[static_cast<std::size_t>(machine.script_top)];
     if (index < 0 || index >= slot.local_count) return;
-    machine.heap[static_cast<std::size_t>(slot.heap_start + index)] = static_cast<std::int32_t>(value);
+    machine.heap[static_cast<std::size_t>(slot.heap_start + index)] =
+        static_cast<std::int32_t>(value);
 }
 
 void script_error(app::Game& game, std::string_view message) {
@@ -203,8 +204,8 @@ void script_error(app::Game& game, std::string_view message) {
         display::set_palette(video, game.platform, d.palettes.master);
         display::draw_box(video, 160, 20, 310, 30, 3, page);
         display::draw_text(video, d.text, "Script Error!", 108, 10, page);
-        display::draw_text(video, d.text, message,
-                           160 - 4 * static_cast<int>(message.size()), 20, page);
+        display::draw_text(video, d.text, message, 160 - 4 * static_cast<int>(message.size()), 20,
+                           page);
     }
     display::present_page(video, game.platform, video.show_page);
     data::debug_log("Script error: " + std::string(message));

@@ -26,7 +26,8 @@ bool stack_usable(const Machine& machine);
 // Loads script id into the slot (normally script_top + 1) and makes it the running script.
 // new_call: an event starts it (the script below is suspended); context names the cause in the
 // failure message.
-int load_script(app::Game& game, std::int32_t id, int slot, bool new_call, std::string_view context);
+int load_script(app::Game& game, std::int32_t id, int slot, bool new_call,
+                std::string_view context);
 void set_script_arg(Machine& machine, std::int64_t index, std::int64_t value);
 
 // The "Script Error!" box on both pages; waits for a key.

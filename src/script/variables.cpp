@@ -82,9 +82,8 @@ void run_math(app::Game& game, std::int32_t op) {
     auto& result = m.script_value;
     switch (op) {
         case 0:
-            result = wrap_32(a0 + static_cast<std::int64_t>(
-                                      std::floor(game.random.next_unit() *
-                                                 static_cast<double>(a1 - a0 + 1))));
+            result = wrap_32(a0 + static_cast<std::int64_t>(std::floor(
+                                      game.random.next_unit() * static_cast<double>(a1 - a0 + 1))));
             return;
         case 1:
             result = power(a0, a1);

@@ -247,7 +247,8 @@ void prepare_map(app::Game& game) {
         }
     } else {
         const int script = map_property(m, kMapAutorunScript);
-        if (script > 0 && script::start_event_script(game, script, "map") == script::kScriptStarted) {
+        if (script > 0 &&
+            script::start_event_script(game, script, "map") == script::kScriptStarted) {
             script::set_script_arg(game.script, 0, map_property(m, kMapAutorunArg));
         }
     }

@@ -205,10 +205,11 @@ TEST(Interpreter, CorruptSlotStatesReachTheirMessages) {
     t.top().arg_count = 0;
     t.run();
 
-    EXPECT_EQ(t.errors(), (std::vector<std::string>{
-                              "illegally suspended script", "script 0 became stateless",
-                              "waiting for nonexistant hero 7", "illegal wait substate 99",
-                              "stnext encountered noop 1 at 4 in 0", "illegal kind 8 2 in stnext"}));
+    EXPECT_EQ(t.errors(),
+              (std::vector<std::string>{
+                  "illegally suspended script", "script 0 became stateless",
+                  "waiting for nonexistant hero 7", "illegal wait substate 99",
+                  "stnext encountered noop 1 at 4 in 0", "illegal kind 8 2 in stnext"}));
 }
 
 TEST(Interpreter, RequestsRunAfterTheScripts) {

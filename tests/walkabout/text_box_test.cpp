@@ -259,17 +259,20 @@ TEST(ClosingBoxes, NextBoxesChainAndZeroIsABoxToo) {
 }
 
 TEST(ClosingBoxes, AScriptStandingInForTheNextBoxLeavesNoBox) {
-    // The player does not run scripts yet: such a script fails to start, and nothing shows.
     auto first = box("First");
     first.next_tag = -1;
     first.next_box = 1;
     auto second = box("Second");
     second.instead_tag = -1;
     second.instead_box = -4;
-    Boxes b(box_game({first, second}));
+    auto source = box_game({first, second});
+    source.script_sources.push_back({"story.vsa", "script 4 { wait(1) }"});
+    Boxes b(source);
     b.show_and_close(0);
     EXPECT_EQ(b.s.text_box_phase, 0);
     EXPECT_EQ(b.s.talking_npc, -1);
+    ASSERT_EQ(b.game.script.script_top, 0);
+    EXPECT_EQ(b.game.script.slots[0].script_id, 4);
 }
 
 TEST(ClosingBoxes, ThePartyChanges) {
