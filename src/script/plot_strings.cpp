@@ -150,6 +150,7 @@ bool run_plot_string_command(app::Game& game, std::int32_t number) {
         case 213:
         case 215:
         case 216:
+        case 219:  // inside the string only, but 0 for a string that does not exist
         case 222:
         case 224:
         case 225:
@@ -161,7 +162,6 @@ bool run_plot_string_command(app::Game& game, std::int32_t number) {
         case 214:
         case 217:
         case 218:
-        case 219:  // a result only for a position inside the string
         case 220:
         case 221:
         case 223:
