@@ -35,11 +35,12 @@ std::string nt(std::int64_t n) {
 }
 
 // Every code index comes from a file: one outside the script's own code is the end of it.
+// A load keeps code_offset + code_length within the buffer, so the index alone needs checking.
 bool code_word(const Machine& m, const ScriptSlot& slot, std::int64_t index, std::int32_t& out) {
-    if (index < 0 || index >= slot.code_length) return false;
-    const std::int64_t at = std::int64_t{slot.code_offset} + index;
-    if (at < 0 || at > kBufferLimit) return false;
-    out = m.buffer[static_cast<std::size_t>(at)];
+    if (static_cast<std::uint64_t>(index) >= static_cast<std::uint64_t>(slot.code_length)) {
+        return false;
+    }
+    out = m.buffer[static_cast<std::size_t>(slot.code_offset + index)];
     return true;
 }
 
@@ -127,11 +128,22 @@ void begin_argument(app::Game& game) {
         return;
     }
     ++slot.depth;
-    push_value(m, slot.statement);
-    push_value(m, slot.kind);
-    push_value(m, slot.value);
-    push_value(m, slot.arg_count);
-    push_value(m, slot.arg_index);
+    if (m.stack_ready && m.stack_words < kStackWords - 1 - 5) {
+        // Room for the whole frame: the five pushes at once.
+        auto* top = m.stack.data() + m.stack_words;
+        top[0] = static_cast<std::uint16_t>(slot.statement);
+        top[1] = static_cast<std::uint16_t>(slot.kind);
+        top[2] = static_cast<std::uint16_t>(slot.value);
+        top[3] = static_cast<std::uint16_t>(slot.arg_count);
+        top[4] = static_cast<std::uint16_t>(slot.arg_index);
+        m.stack_words += 5;
+    } else {
+        push_value(m, slot.statement);
+        push_value(m, slot.kind);
+        push_value(m, slot.value);
+        push_value(m, slot.arg_count);
+        push_value(m, slot.arg_index);
+    }
     slot.statement = child;
     slot.state = kReading;
 }
@@ -142,11 +154,21 @@ void return_to_parent(Machine& m) {
         slot.state = kFinished;
         return;
     }
-    slot.arg_index = pop_value(m);
-    slot.arg_count = pop_value(m);
-    slot.value = pop_value(m);
-    slot.kind = pop_value(m);
-    slot.statement = pop_value(m);
+    if (m.stack_words >= 5) {
+        const auto* frame = m.stack.data() + m.stack_words - 5;
+        slot.statement = static_cast<std::int16_t>(frame[0]);
+        slot.kind = static_cast<std::int16_t>(frame[1]);
+        slot.value = static_cast<std::int16_t>(frame[2]);
+        slot.arg_count = static_cast<std::int16_t>(frame[3]);
+        slot.arg_index = static_cast<std::int16_t>(frame[4]);
+        m.stack_words -= 5;
+    } else {
+        slot.arg_index = pop_value(m);
+        slot.arg_count = pop_value(m);
+        slot.value = pop_value(m);
+        slot.kind = pop_value(m);
+        slot.statement = pop_value(m);
+    }
     push_value(m, m.script_value);
     ++slot.arg_index;
     slot.state = kNextArg;
@@ -335,17 +357,69 @@ void statement_done(app::Game& game) {
     }
 }
 
+// An argument that is a number or a variable read, taken in one step: what pushing the frame,
+// reading the argument and returning to the parent would leave, which is the value on the
+// stack and the parent at its next argument. Anything else (an argument outside the code, a
+// local out of range, a stack too full to hold the frame) goes the long way and meets its
+// error there.
+bool leaf_argument(app::Game& game) {
+    auto& m = game.script;
+    auto& slot = top_slot(m);
+    if (!m.stack_ready || m.stack_words >= kStackWords - 8) return false;
+    std::int32_t child = 0;
+    std::int32_t kind = 0;
+    std::int32_t value = 0;
+    if (!code_word(m, slot, std::int64_t{slot.statement} + 3 + slot.arg_index, child) ||
+        !code_word(m, slot, child, kind) || !code_word(m, slot, std::int64_t{child} + 1, value) ||
+        !code_word(m, slot, std::int64_t{child} + 2, m.script_value)) {
+        return false;
+    }
+    switch (kind) {
+        case 1:
+            m.script_value = value;
+            break;
+        case 3:
+            m.script_value =
+                game.globals.values[static_cast<std::size_t>(std::clamp(value, 0, kLastGlobal))];
+            break;
+        case 4:
+            if (!local_in_range(slot, value)) return false;
+            m.script_value = m.heap[static_cast<std::size_t>(slot.heap_start + value)];
+            break;
+        default:
+            return false;
+    }
+    push_value(m, m.script_value);
+    ++slot.arg_index;
+    slot.state = kNextArg;
+    return true;
+}
+
+// Arguments that are numbers or variables are taken one after another without going round the
+// step loop; with the step-by-step script display on, every step goes round it.
 void next_argument(app::Game& game) {
-    auto& slot = top_slot(game.script);
-    if (slot.arg_index < slot.arg_count) {
+    auto& m = game.script;
+    for (;;) {
+        auto& slot = top_slot(m);
+        if (slot.arg_index >= slot.arg_count) {
+            statement_done(game);
+            return;
+        }
         if (slot.kind == 2) {
             flow_argument(game);
+            if (m.script_top < 0 || slot.state != kEvalArg) return;
         } else {
             slot.state = kEvalArg;
         }
-        return;
+        if (game.walkabout.script_display == 2) return;
+        if (!leaf_argument(game)) {
+            // Not a leaf: its frame goes on the stack and its own statement is read.
+            begin_argument(game);
+            if (m.stack_overflowed || m.script_top < 0 || slot.state != kReading) return;
+            read_statement(game);
+            return;
+        }
     }
-    statement_done(game);
 }
 
 // Returns true when a suspended script came back on top.
@@ -378,20 +452,39 @@ void step_scripts(app::Game& game) {
             draw_script_display(game, game.display.video.draw_page);
             if (input::key_value(game.keyboard, kKeyEsc) >= 2) s.script_display = 0;
         }
-        switch (top_slot(m).state) {
+        // A step that always leads to a known next one goes on with it at once; only the
+        // script display shown at every step needs them one at a time.
+        const bool each_step = s.script_display == 2;
+        auto& slot = top_slot(m);
+        switch (slot.state) {
             case kWaiting:
                 return;
             case kEvalArg:
+                if (!each_step && leaf_argument(game)) break;
                 begin_argument(game);
-                break;
+                if (each_step || m.stack_overflowed || m.script_top < 0 || slot.state != kReading) {
+                    break;
+                }
+                [[fallthrough]];
             case kReading:
                 if (!read_statement(game)) return;
+                if (!each_step && slot.state == kNextArg) next_argument(game);
                 break;
             case kReturning:
                 return_to_parent(m);
+                if (!each_step && slot.state == kNextArg && !m.stack_overflowed) {
+                    next_argument(game);
+                }
                 break;
             case kNextArg:
                 next_argument(game);
+                if (!each_step && m.script_top >= 0 && !m.stack_overflowed) {
+                    auto& now = top_slot(m);
+                    if (now.state == kReturning) {
+                        return_to_parent(m);
+                        if (now.state == kNextArg && !m.stack_overflowed) next_argument(game);
+                    }
+                }
                 break;
             case kFinished:
                 if (end_script(m)) m.resume_now = true;

@@ -14,6 +14,7 @@ inline constexpr int kSlotRows = 129;      // row 128 only holds the heap start 
 inline constexpr int kLastScriptSlot = 127;
 inline constexpr int kHeapLimit = 2048;  // heap words 0..2048
 inline constexpr int kStackBytes = 32768;
+inline constexpr int kStackWords = kStackBytes / 2;
 inline constexpr int kCommandArgCount = 33;
 
 enum ScriptState : std::int32_t {
@@ -53,9 +54,12 @@ struct Machine {
     std::int32_t script_top = -1;
     std::array<std::int32_t, kHeapLimit + 1> heap{};
 
-    // Allocated once by create_stack; empty when no stack could be had.
-    std::vector<std::uint8_t> stack;
-    std::size_t stack_pos = 0;
+    // Allocated once by create_stack. The values are kept as 16-bit words, each the low byte
+    // then the high byte of the byte stack that the interpreter and the battle engine share;
+    // depth counts words.
+    std::vector<std::uint16_t> stack;
+    std::int32_t stack_words = 0;
+    bool stack_ready = false;
     // Set by a push that found the stack full; the interpreter ends all scripts on it, since a
     // tree that leads back into itself would otherwise fill the stack for ever.
     bool stack_overflowed = false;

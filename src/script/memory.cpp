@@ -83,43 +83,30 @@ int fail_load(app::Game& game, std::int32_t id, std::string_view context) {
 
 void create_stack(Machine& machine) {
     try {
-        machine.stack.assign(kStackBytes, 0);
+        machine.stack.assign(kStackWords, 0);
+        machine.stack_ready = true;
     } catch (const std::bad_alloc&) {
         machine.stack.clear();
+        machine.stack_ready = false;
         data::debug_log("Not enough memory for stack");
     }
-    machine.stack_pos = 0;
+    machine.stack_words = 0;
 }
 
 void free_stack(Machine& machine) {
     machine.stack.clear();
     machine.stack.shrink_to_fit();
-    machine.stack_pos = 0;
+    machine.stack_ready = false;
+    machine.stack_words = 0;
 }
 
 bool stack_usable(const Machine& machine) {
-    return machine.stack.size() == kStackBytes;
+    return machine.stack_ready;
 }
 
-void push_value(Machine& machine, std::int64_t value) {
-    if (!stack_usable(machine) || machine.stack_pos >= kStackBytes - 2) {
-        data::debug_log("overflow");
-        machine.stack_overflowed = true;
-        return;
-    }
-    const auto v = static_cast<std::uint32_t>(value & 0xFFFF);
-    machine.stack[machine.stack_pos++] = static_cast<std::uint8_t>(v & 0xFF);
-    machine.stack[machine.stack_pos++] = static_cast<std::uint8_t>(v >> 8);
-}
-
-std::int32_t pop_value(Machine& machine) {
-    if (machine.stack_pos < 2) return 0;
-    machine.stack_pos -= 2;
-    return sign_extend_16(machine.stack[machine.stack_pos], machine.stack[machine.stack_pos + 1]);
-}
-
-std::int64_t stack_depth(const Machine& machine) {
-    return static_cast<std::int64_t>(machine.stack_pos);
+void stack_overflow(Machine& machine) {
+    data::debug_log("overflow");
+    machine.stack_overflowed = true;
 }
 
 int load_script(app::Game& game, std::int32_t id, int slot, bool new_call,
