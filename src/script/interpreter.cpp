@@ -35,13 +35,32 @@ std::string nt(std::int64_t n) {
 }
 
 // Every code index comes from a file: one outside the script's own code is the end of it.
-// A load keeps code_offset + code_length within the buffer, so the index alone needs checking.
-bool code_word(const Machine& m, const ScriptSlot& slot, std::int64_t index, std::int32_t& out) {
-    if (static_cast<std::uint64_t>(index) >= static_cast<std::uint64_t>(slot.code_length)) {
-        return false;
+// The running script's code, copied out of its slot: the slot's fields share their type with
+// everything a step writes, and would otherwise be read again after every store.
+struct Code {
+    const std::int32_t* words;
+    std::uint32_t length;
+
+    // A load keeps code_offset + code_length within the buffer, so the index alone needs
+    // checking.
+    bool word(std::int64_t index, std::int32_t& out) const {
+        if (static_cast<std::uint64_t>(index) >= length) return false;
+        out = words[index];
+        return true;
     }
-    out = m.buffer[static_cast<std::size_t>(slot.code_offset + index)];
-    return true;
+    // A statement's three head words: kind, value and argument count.
+    bool head(std::int64_t index, std::int32_t& kind, std::int32_t& value,
+              std::int32_t& count) const {
+        if (index < 0 || static_cast<std::uint64_t>(index) + 2 >= length) return false;
+        kind = words[index];
+        value = words[index + 1];
+        count = words[index + 2];
+        return true;
+    }
+};
+
+Code code_of(const Machine& m, const ScriptSlot& slot) {
+    return {m.buffer.data() + slot.code_offset, static_cast<std::uint32_t>(slot.code_length)};
 }
 
 // A malformed script: told once, and every script ends so that the same fault cannot come
@@ -69,8 +88,7 @@ bool read_statement(app::Game& game) {
     std::int32_t kind = 0;
     std::int32_t value = 0;
     std::int32_t count = 0;
-    if (!code_word(m, slot, p, kind) || !code_word(m, slot, p + 1, value) ||
-        !code_word(m, slot, p + 2, count)) {
+    if (!code_of(m, slot).head(p, kind, value, count)) {
         outside_code(game, p);
         return false;
     }
@@ -123,7 +141,7 @@ void begin_argument(app::Game& game) {
     auto& slot = top_slot(m);
     const std::int64_t at = std::int64_t{slot.statement} + 3 + slot.arg_index;
     std::int32_t child = 0;
-    if (!code_word(m, slot, at, child)) {
+    if (!code_of(m, slot).word(at, child)) {
         outside_code(game, at);
         return;
     }
@@ -369,9 +387,10 @@ bool leaf_argument(app::Game& game) {
     std::int32_t child = 0;
     std::int32_t kind = 0;
     std::int32_t value = 0;
-    if (!code_word(m, slot, std::int64_t{slot.statement} + 3 + slot.arg_index, child) ||
-        !code_word(m, slot, child, kind) || !code_word(m, slot, std::int64_t{child} + 1, value) ||
-        !code_word(m, slot, std::int64_t{child} + 2, m.script_value)) {
+    std::int32_t count = 0;
+    const Code code = code_of(m, slot);
+    if (!code.word(std::int64_t{slot.statement} + 3 + slot.arg_index, child) ||
+        !code.head(child, kind, value, count)) {
         return false;
     }
     switch (kind) {
