@@ -206,6 +206,15 @@ struct ForFrame {
 
 ForFrame peek_for_frame(Machine& m) {
     ForFrame f{};
+    if (m.stack_words >= 4) {
+        // Popping the four and pushing them back leaves the stack as it was.
+        const auto* top = m.stack.data() + m.stack_words - 4;
+        f.id = static_cast<std::int16_t>(top[0]);
+        f.start = static_cast<std::int16_t>(top[1]);
+        f.end = static_cast<std::int16_t>(top[2]);
+        f.step = static_cast<std::int16_t>(top[3]);
+        return f;
+    }
     f.step = pop_value(m);
     f.end = pop_value(m);
     f.start = pop_value(m);
@@ -375,15 +384,18 @@ void statement_done(app::Game& game) {
     }
 }
 
-// An argument that is a number or a variable read, taken in one step: what pushing the frame,
-// reading the argument and returning to the parent would leave, which is the value on the
-// stack and the parent at its next argument. Anything else (an argument outside the code, a
-// local out of range, a stack too full to hold the frame) goes the long way and meets its
-// error there.
-bool leaf_argument(app::Game& game) {
+enum class Taken { kLeaf, kEntered, kLongWay };
+
+// The next argument of the current statement, taken without going round the step loop: a
+// number or a variable read leaves its value on the stack and the statement at its next
+// argument, as pushing the frame, reading and returning would; any other well-formed statement
+// becomes the current one with the parent's frame pushed, as beginning the argument and reading
+// it would. Anything else (an argument outside the code, a local out of range, a malformed
+// statement, a stack too full for the frame) goes the long way and meets its error there.
+Taken take_argument(app::Game& game) {
     auto& m = game.script;
     auto& slot = top_slot(m);
-    if (!m.stack_ready || m.stack_words >= kStackWords - 8) return false;
+    if (!m.stack_ready || m.stack_words >= kStackWords - 8) return Taken::kLongWay;
     std::int32_t child = 0;
     std::int32_t kind = 0;
     std::int32_t value = 0;
@@ -391,7 +403,7 @@ bool leaf_argument(app::Game& game) {
     const Code code = code_of(m, slot);
     if (!code.word(std::int64_t{slot.statement} + 3 + slot.arg_index, child) ||
         !code.head(child, kind, value, count)) {
-        return false;
+        return Taken::kLongWay;
     }
     switch (kind) {
         case 1:
@@ -402,27 +414,60 @@ bool leaf_argument(app::Game& game) {
                 game.globals.values[static_cast<std::size_t>(std::clamp(value, 0, kLastGlobal))];
             break;
         case 4:
-            if (!local_in_range(slot, value)) return false;
+            if (!local_in_range(slot, value)) return Taken::kLongWay;
             m.script_value = m.heap[static_cast<std::size_t>(slot.heap_start + value)];
             break;
+        case 5:
+        case 6:
+            if (count > kCommandArgCount) return Taken::kLongWay;
+            [[fallthrough]];
+        case 2:
+        case 7: {
+            auto* top = m.stack.data() + m.stack_words;
+            top[0] = static_cast<std::uint16_t>(slot.statement);
+            top[1] = static_cast<std::uint16_t>(slot.kind);
+            top[2] = static_cast<std::uint16_t>(slot.value);
+            top[3] = static_cast<std::uint16_t>(slot.arg_count);
+            top[4] = static_cast<std::uint16_t>(slot.arg_index);
+            m.stack_words += 5;
+            ++slot.depth;
+            slot.statement = child;
+            slot.kind = kind;
+            slot.value = value;
+            slot.arg_count = count;
+            slot.arg_index = 0;
+            slot.state = kNextArg;
+            m.script_value = 0;
+            return Taken::kEntered;
+        }
         default:
-            return false;
+            return Taken::kLongWay;
     }
     push_value(m, m.script_value);
     ++slot.arg_index;
     slot.state = kNextArg;
-    return true;
+    return Taken::kLeaf;
 }
 
-// Arguments that are numbers or variables are taken one after another without going round the
-// step loop; with the step-by-step script display on, every step goes round it.
+// Works down into the arguments and back up out of finished statements without going round
+// the step loop, for a bounded number of statements so that the loop's own checks (the window's
+// close button, a bound on the steps) still come round. With the step-by-step script display
+// on, every step goes round the loop.
 void next_argument(app::Game& game) {
     auto& m = game.script;
-    for (;;) {
+    for (int budget = 256;; --budget) {
         auto& slot = top_slot(m);
         if (slot.arg_index >= slot.arg_count) {
             statement_done(game);
-            return;
+            if (budget <= 0 || game.walkabout.script_display == 2 || m.script_top < 0 ||
+                m.stack_overflowed) {
+                return;
+            }
+            auto& now = top_slot(m);
+            if (now.state != kReturning || now.depth <= 0) return;
+            return_to_parent(m);
+            if (now.state != kNextArg || m.stack_overflowed) return;
+            continue;
         }
         if (slot.kind == 2) {
             flow_argument(game);
@@ -431,8 +476,7 @@ void next_argument(app::Game& game) {
             slot.state = kEvalArg;
         }
         if (game.walkabout.script_display == 2) return;
-        if (!leaf_argument(game)) {
-            // Not a leaf: its frame goes on the stack and its own statement is read.
+        if (take_argument(game) == Taken::kLongWay) {
             begin_argument(game);
             if (m.stack_overflowed || m.script_top < 0 || slot.state != kReading) return;
             read_statement(game);
@@ -479,7 +523,11 @@ void step_scripts(app::Game& game) {
             case kWaiting:
                 return;
             case kEvalArg:
-                if (!each_step && leaf_argument(game)) break;
+                if (!each_step) {
+                    const Taken taken = take_argument(game);
+                    if (taken == Taken::kEntered) next_argument(game);
+                    if (taken != Taken::kLongWay) break;
+                }
                 begin_argument(game);
                 if (each_step || m.stack_overflowed || m.script_top < 0 || slot.state != kReading) {
                     break;
