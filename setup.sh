@@ -7,6 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     clang libclang-rt-14-dev          # sanitizers and libFuzzer
     libgtest-dev libbenchmark-dev     # tests and benchmarks
+    lua5.4                            # the script benchmark's second baseline
     libsdl2-dev                       # window, keyboard, mouse, joysticks, clock
     libsdl2-mixer-dev libfluidsynth3  # music; MIDI goes through FluidSynth
     timgm6mb-soundfont                # the General MIDI soundfont FluidSynth plays with
