@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kKeyEsc = 1;
 // How often a script that runs on without waiting lets the window's close button be heard.
-constexpr std::uint64_t kCloseCheckSteps = 1 << 16;
+constexpr std::uint64_t kCloseCheckSteps = 1 << 12;
 
 ScriptSlot& top_slot(Machine& m) {
     return m.slots[static_cast<std::size_t>(m.script_top)];
