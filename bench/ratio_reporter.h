@@ -20,8 +20,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             const std::string name = run.run_name.function_name;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "best") {
-                // An aggregate's time is already per iteration.
-                best_[name] = run.real_accumulated_time;
+                // An aggregate's accumulated time counts once for each repetition it stands
+                // for, so benchmarks repeated a different number of times compare right.
+                best_[name] = run.iterations > 0
+                                  ? run.real_accumulated_time / static_cast<double>(run.iterations)
+                                  : run.real_accumulated_time;
             } else if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
                 const double t = run.real_accumulated_time / static_cast<double>(run.iterations);
                 auto it = plain_.find(name);

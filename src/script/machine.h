@@ -84,8 +84,9 @@ struct Machine {
     // The number editor's one-value clipboard.
     int clipboard = 0;
 
-    // Statements stepped since the program started; a bound on it ends a runaway script where
-    // nobody waits for it (fuzzing, tests). 0 means no bound.
+    // Rounds of the interpreter's step loop since the program started (a round may take up to a
+    // few hundred statements); a bound on it ends a run of the scripts where nobody waits for a
+    // runaway script (fuzzing, tests). 0 means no bound.
     std::uint64_t steps = 0;
     std::uint64_t step_limit = 0;
 };
