@@ -136,6 +136,17 @@ bool read_statement(app::Game& game) {
     }
 }
 
+// The five pushes of a frame at once, where the caller has made sure they all fit.
+void push_frame(Machine& m, const ScriptSlot& slot) {
+    auto* top = m.stack.data() + m.stack_words;
+    top[0] = static_cast<std::uint16_t>(slot.statement);
+    top[1] = static_cast<std::uint16_t>(slot.kind);
+    top[2] = static_cast<std::uint16_t>(slot.value);
+    top[3] = static_cast<std::uint16_t>(slot.arg_count);
+    top[4] = static_cast<std::uint16_t>(slot.arg_index);
+    m.stack_words += 5;
+}
+
 void begin_argument(app::Game& game) {
     auto& m = game.script;
     auto& slot = top_slot(m);
@@ -147,14 +158,7 @@ void begin_argument(app::Game& game) {
     }
     ++slot.depth;
     if (m.stack_ready && m.stack_words < kStackWords - 1 - 5) {
-        // Room for the whole frame: the five pushes at once.
-        auto* top = m.stack.data() + m.stack_words;
-        top[0] = static_cast<std::uint16_t>(slot.statement);
-        top[1] = static_cast<std::uint16_t>(slot.kind);
-        top[2] = static_cast<std::uint16_t>(slot.value);
-        top[3] = static_cast<std::uint16_t>(slot.arg_count);
-        top[4] = static_cast<std::uint16_t>(slot.arg_index);
-        m.stack_words += 5;
+        push_frame(m, slot);
     } else {
         push_value(m, slot.statement);
         push_value(m, slot.kind);
@@ -423,13 +427,7 @@ Taken take_argument(app::Game& game) {
             [[fallthrough]];
         case 2:
         case 7: {
-            auto* top = m.stack.data() + m.stack_words;
-            top[0] = static_cast<std::uint16_t>(slot.statement);
-            top[1] = static_cast<std::uint16_t>(slot.kind);
-            top[2] = static_cast<std::uint16_t>(slot.value);
-            top[3] = static_cast<std::uint16_t>(slot.arg_count);
-            top[4] = static_cast<std::uint16_t>(slot.arg_index);
-            m.stack_words += 5;
+            push_frame(m, slot);
             ++slot.depth;
             slot.statement = child;
             slot.kind = kind;
