@@ -15,6 +15,7 @@ enum GeneralWord : int {
     kGenTitlePicture = 1,  // record in ".mxs"
     kGenTitleSong = 2,     // song + 1, 0 none
     kGenVictorySong = 3,
+    kGenHighestAttack = 34,
     kGenHighestHero = 35,
     kGenHighestFormation = 37,
     kGenHighestTextBox = 39,

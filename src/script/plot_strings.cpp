@@ -33,7 +33,6 @@ constexpr int kHighestItem = 255;
 constexpr int kHighestGlobalText = 80;
 constexpr int kGlobalTextMax = 255;
 // General-data word 34: the last attack of the game.
-constexpr int kGenHighestAttack = 34;
 constexpr int kAttackRecordBytes = 80;
 constexpr int kAttackNameLength = 24;
 constexpr int kAttackNameFirst = 26;
@@ -58,22 +57,6 @@ std::int32_t cut_to_limit(std::string& text) {
     const auto lost = static_cast<std::int32_t>(text.size() - kAppendLimit);
     text.resize(kAppendLimit);
     return lost;
-}
-
-std::string map_name(const app::Game& game, std::int64_t map) {
-    data::WordBuffer record(walkabout::kMapNameRecordBytes / 2, 0);
-    data::RecordTarget target;
-    data::set_record_target(target, record, walkabout::kMapNameRecordBytes);
-    data::load_record(target, game.game_prefix + ".mn", map);
-    // A length byte, then one character a byte.
-    const auto byte = [&](int b) {
-        return static_cast<unsigned char>(
-            (static_cast<std::uint32_t>(record[b / 2]) >> (b % 2 * 8)) & 0xFF);
-    };
-    const int length = std::min<int>(byte(0), walkabout::kMapNameMax);
-    std::string name;
-    for (int i = 1; i <= length; ++i) name += static_cast<char>(byte(i));
-    return name;
 }
 
 std::string attack_name(const app::Game& game, std::int64_t attack) {
@@ -108,10 +91,10 @@ bool fill_from_game(app::Game& game, std::int32_t number, std::string& text, std
             return true;
         case 207:
             if (which < 0 || which > gen[data::kGenHighestMap]) return false;
-            text = map_name(game, which);
+            text = walkabout::map_name(game, which);
             return true;
         case 208:
-            if (which < 0 || which > gen[kGenHighestAttack]) return false;
+            if (which < 0 || which > gen[data::kGenHighestAttack]) return false;
             text = attack_name(game, which);
             return true;
         case 209:

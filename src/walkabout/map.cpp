@@ -65,17 +65,7 @@ void open_foe_map(app::Game& game, const std::string& path) {
 }
 
 void load_map_name(app::Game& game) {
-    data::WordBuffer record(kMapNameRecordBytes / 2, 0);
-    data::RecordTarget target;
-    data::set_record_target(target, record, kMapNameRecordBytes);
-    data::load_record(target, game.game_prefix + ".mn", game.current_map);
-    const auto byte = [&](int b) {
-        return static_cast<char>((static_cast<std::uint32_t>(record[b / 2]) >> (b % 2 * 8)) & 0xFF);
-    };
-    const int length = std::min(static_cast<int>(static_cast<unsigned char>(byte(0))), kMapNameMax);
-    std::string name;
-    for (int i = 1; i <= length; ++i) name += byte(i);
-    game.walkabout.map_name = name;
+    game.walkabout.map_name = map_name(game, game.current_map);
 }
 
 // On file the exists flags are 100 words; in memory they are one bit each from word 200.
@@ -117,6 +107,22 @@ void load_npc_instances(app::Game& game) {
 }
 
 }  // namespace
+
+std::string map_name(const app::Game& game, std::int64_t map) {
+    data::WordBuffer record(kMapNameRecordBytes / 2, 0);
+    data::RecordTarget target;
+    data::set_record_target(target, record, kMapNameRecordBytes);
+    data::load_record(target, game.game_prefix + ".mn", map);
+    // A length byte, then one character a byte.
+    const auto byte = [&](int b) {
+        return static_cast<unsigned char>(
+            (static_cast<std::uint32_t>(record[b / 2]) >> (b % 2 * 8)) & 0xFF);
+    };
+    const int length = std::min<int>(byte(0), kMapNameMax);
+    std::string name;
+    for (int i = 1; i <= length; ++i) name += static_cast<char>(byte(i));
+    return name;
+}
 
 std::string map_lump_name(const app::Game& game, int map, char kind) {
     if (map < 100) return game.game_prefix + "." + kind + two_digits(map);

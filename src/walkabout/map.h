@@ -142,6 +142,8 @@ inline int map_property(const MapState& map, int word) {
     return word >= 0 && word < static_cast<int>(map.properties.size()) ? map.properties[word] : 0;
 }
 
+// The name of any map, from its ".mn" record; empty when there is none.
+std::string map_name(const app::Game& game, std::int64_t map);
 void prepare_map(app::Game& game);
 void load_tile_page(app::Game& game);
 int foe_zone(const MapState& map, std::int64_t x, std::int64_t y);
