@@ -15,28 +15,12 @@
 #include "display/text.h"
 #include "input/controls.h"
 #include "input/keys.h"
+#include "input/scan_codes.h"
 #include "input/tick.h"
 
 namespace vellum::script {
 namespace {
 
-constexpr int kKeyEsc = 1;
-constexpr int kKeyMinus = 12;
-constexpr int kKeyEquals = 13;
-constexpr int kKeyBackspace = 14;
-constexpr int kKeyCtrl = 29;
-constexpr int kKeyLeftShift = 42;
-constexpr int kKeyC = 46;
-constexpr int kKeyV = 47;
-constexpr int kKeyRightShift = 54;
-constexpr int kKeyUp = 72;
-constexpr int kKeyPadMinus = 74;
-constexpr int kKeyLeft = 75;
-constexpr int kKeyRight = 77;
-constexpr int kKeyPadPlus = 78;
-constexpr int kKeyDown = 80;
-constexpr int kKeyInsert = 82;
-constexpr int kKeyDelete = 83;
 // The digit keys 1..9 and then 0.
 constexpr int kFirstDigitKey = 2;
 constexpr int kLastDigitKey = 11;
@@ -67,7 +51,7 @@ bool typed_edit(const app::Game& game, std::int64_t& value, std::int64_t lowest)
     bool negative = value < 0;
     std::string digits = std::to_string(value < 0 ? -value : value);
     bool typed = false;
-    if (pressed(game, kKeyBackspace)) {
+    if (pressed(game, input::kKeyBackspace)) {
         if (!digits.empty()) digits.pop_back();
         typed = true;
     }
@@ -76,8 +60,8 @@ bool typed_edit(const app::Game& game, std::int64_t& value, std::int64_t lowest)
         digits += static_cast<char>('0' + (code - 1) % 10);
         typed = true;
     }
-    if (lowest < 0 && (pressed(game, kKeyMinus) || pressed(game, kKeyEquals) ||
-                       pressed(game, kKeyPadMinus) || pressed(game, kKeyPadPlus))) {
+    if (lowest < 0 && (pressed(game, input::kKeyMinus) || pressed(game, input::kKeyEquals) ||
+                       pressed(game, input::kKeyPadMinus) || pressed(game, input::kKeyPadPlus))) {
         negative = !negative;
         typed = true;
     }
@@ -97,15 +81,15 @@ void set_tag(app::Game& game, int tag, int value) {
 void tag_display_keys(app::Game& game) {
     auto& m = game.script;
     m.tag_cursor = static_cast<int>(data::clamp(m.tag_cursor, 0, kLastTagShown));
-    const bool ctrl = held(game, kKeyCtrl);
-    if (pressed(game, kKeyPadMinus) || pressed(game, kKeyMinus)) {
+    const bool ctrl = held(game, input::kKeyCtrl);
+    if (pressed(game, input::kKeyPadMinus) || pressed(game, input::kKeyMinus)) {
         if (ctrl) {
             set_tag(game, m.tag_cursor, 0);
         } else {
             m.tag_cursor = std::max(m.tag_cursor - 1, 0);
         }
     }
-    if (pressed(game, kKeyPadPlus) || pressed(game, kKeyEquals)) {
+    if (pressed(game, input::kKeyPadPlus) || pressed(game, input::kKeyEquals)) {
         if (ctrl) {
             set_tag(game, m.tag_cursor, 1);
         } else {
@@ -156,13 +140,13 @@ int edit_number(app::Game& game, int value, int lowest, int highest, int key_dow
     }
     if (!stepped) typed_edit(game, v, lowest);
 
-    const bool ctrl = held(game, kKeyCtrl);
-    const bool shift = held(game, kKeyLeftShift) || held(game, kKeyRightShift);
-    if ((ctrl && pressed(game, kKeyInsert)) || (shift && held(game, kKeyDelete)) ||
-        (ctrl && pressed(game, kKeyC))) {
+    const bool ctrl = held(game, input::kKeyCtrl);
+    const bool shift = held(game, input::kKeyLeftShift) || held(game, input::kKeyRightShift);
+    if ((ctrl && pressed(game, input::kKeyInsert)) || (shift && held(game, input::kKeyDelete)) ||
+        (ctrl && pressed(game, input::kKeyC))) {
         game.script.clipboard = static_cast<int>(v);
     }
-    if ((shift && pressed(game, kKeyInsert)) || (ctrl && pressed(game, kKeyV))) {
+    if ((shift && pressed(game, input::kKeyInsert)) || (ctrl && pressed(game, input::kKeyV))) {
         v = game.script.clipboard;
     }
     return static_cast<int>(data::clamp(v, lowest, highest));
@@ -184,15 +168,16 @@ void word_viewer(app::Game& game, data::WordSpan words, std::string_view label, 
         input::poll_keys(game.keyboard, game.platform);
         input::read_controls(game);
         flash = !flash;
-        if (held(game, kKeyEsc)) break;
-        if (pressed(game, kKeyUp)) row = std::max(row - 1, 0);
-        if (pressed(game, kKeyDown)) row = std::min(row + 1, 2);
+        if (held(game, input::kKeyEsc)) break;
+        if (pressed(game, input::kKeyUp)) row = std::max(row - 1, 0);
+        if (pressed(game, input::kKeyDown)) row = std::min(row + 1, 2);
 
         std::int32_t& word = words[static_cast<std::size_t>(index)];
         if (row == 0) {
-            index = edit_number(game, index, 0, highest, kKeyLeft, kKeyRight);
+            index = edit_number(game, index, 0, highest, input::kKeyLeft, input::kKeyRight);
         } else if (row == 1) {
-            word = edit_number(game, word, kWordLowest, kWordHighest, kKeyLeft, kKeyRight);
+            word = edit_number(game, word, kWordLowest, kWordHighest, input::kKeyLeft,
+                               input::kKeyRight);
         } else {
             for (int b = 0; b < 16; ++b) {
                 if (!pressed(game, kBitKeys[static_cast<std::size_t>(b)])) continue;

@@ -13,6 +13,7 @@
 #include "display/pages.h"
 #include "display/text.h"
 #include "input/keys.h"
+#include "input/scan_codes.h"
 #include "script/commands.h"
 #include "script/memory.h"
 #include "script/script_names.h"
@@ -22,7 +23,6 @@
 namespace vellum::script {
 namespace {
 
-constexpr int kKeyEsc = 1;
 // How often a script that runs on without waiting lets the window's close button be heard.
 constexpr std::uint64_t kCloseCheckSteps = 1 << 12;
 
@@ -511,7 +511,7 @@ void step_scripts(app::Game& game) {
         }
         if (s.script_display == 2) {
             draw_script_display(game, game.display.video.draw_page);
-            if (input::key_value(game.keyboard, kKeyEsc) >= 2) s.script_display = 0;
+            if (input::key_value(game.keyboard, input::kKeyEsc) >= 2) s.script_display = 0;
         }
         // A step that always leads to a known next one goes on with it at once; only the
         // script display shown at every step needs them one at a time.

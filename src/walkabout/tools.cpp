@@ -9,6 +9,7 @@
 #include "display/map_layer.h"
 #include "input/controls.h"
 #include "input/keys.h"
+#include "input/scan_codes.h"
 #include "input/tick.h"
 #include "script/debug_views.h"
 #include "walkabout/map.h"
@@ -19,24 +20,6 @@ namespace vellum::walkabout {
 namespace {
 
 constexpr int kMaxPlayDays = 32767;
-
-constexpr int kKeyTilde = 41;
-constexpr int kKeyF1 = 59;
-constexpr int kKeyF4 = 62;
-constexpr int kKeyF5 = 63;
-constexpr int kKeyF6 = 64;
-constexpr int kKeyF7 = 65;
-constexpr int kKeyF8 = 66;
-constexpr int kKeyF9 = 67;
-constexpr int kKeyF10 = 68;
-constexpr int kKeyF11 = 87;
-constexpr int kKeyCtrl = 29;
-constexpr int kKeyPadMinus = 74;
-constexpr int kKeyPadPlus = 78;
-constexpr int kKeyUp = 72;
-constexpr int kKeyRight = 77;
-constexpr int kKeyDown = 80;
-constexpr int kKeyLeft = 75;
 
 int key(const app::Game& game, int code) {
     return input::key_value(game.keyboard, code);
@@ -152,8 +135,8 @@ void debug_keys(app::Game& game) {
     const auto pressed = [&](int code) { return key(game, code) >= 2; };
     const auto held = [&](int code) { return key(game, code) >= 1; };
 
-    if (pressed(kKeyF1)) {
-        if (!held(kKeyTilde)) {
+    if (pressed(input::kKeyF1)) {
+        if (!held(input::kKeyTilde)) {
             if (s.text_box_phase == 0) show_minimap(game);
         } else {
             auto& leader = s.trail[0];
@@ -163,8 +146,8 @@ void debug_keys(app::Game& game) {
             s.walkers[0].ygo = 0;
         }
     }
-    if (pressed(kKeyF4)) s.tag_display = s.tag_display == 0 ? 1 : 0;
-    if (pressed(kKeyF5)) {
+    if (pressed(input::kKeyF4)) s.tag_display = s.tag_display == 0 ? 1 : 0;
+    if (pressed(input::kKeyF5)) {
         if (gen[data::kGenCameraMode] != 0) {
             gen[data::kGenCameraMode] = 0;
             gen[data::kGenCameraArg1] = 0;
@@ -173,8 +156,9 @@ void debug_keys(app::Game& game) {
             gen[data::kGenCameraArg1] = next > 15 || next < 0 ? 0 : next;
         }
     }
-    if (held(kKeyF6) && (gen[data::kGenCameraMode] != 2 || gen[data::kGenCameraArg2] == 0)) {
-        constexpr int kArrows[] = {kKeyUp, kKeyRight, kKeyDown, kKeyLeft};
+    if (held(input::kKeyF6) && (gen[data::kGenCameraMode] != 2 || gen[data::kGenCameraArg2] == 0)) {
+        constexpr int kArrows[] = {input::kKeyUp, input::kKeyRight, input::kKeyDown,
+                                   input::kKeyLeft};
         for (int dir = 0; dir < 4; ++dir) {
             if (!held(kArrows[dir])) continue;
             gen[data::kGenCameraArg1] = dir;
@@ -184,21 +168,21 @@ void debug_keys(app::Game& game) {
             break;
         }
     }
-    if (pressed(kKeyF7)) {
+    if (pressed(input::kKeyF7)) {
         const bool on = !data::general_option(gen, data::kOptionLevelUpBug);
         data::set_bit(gen, data::kGenOptionBits, data::kOptionLevelUpBug, on ? 1 : 0);
         s.map_name = on ? "levelup bug enabled" : "levelup bug disabled";
         s.name_timer = 15;
     }
-    if (pressed(kKeyF8)) script::word_viewer(game, gen, "gen", 104);
-    if (pressed(kKeyF9)) script::word_viewer(game, game.map.properties, "gmap", 20);
-    if (pressed(kKeyF10)) s.script_display = (s.script_display + 1) % 3;
-    if (pressed(kKeyF11)) s.walls_off = s.walls_off == 0 ? 1 : 0;
-    if (held(kKeyCtrl) && pressed(kKeyPadMinus)) {
+    if (pressed(input::kKeyF8)) script::word_viewer(game, gen, "gen", 104);
+    if (pressed(input::kKeyF9)) script::word_viewer(game, game.map.properties, "gmap", 20);
+    if (pressed(input::kKeyF10)) s.script_display = (s.script_display + 1) % 3;
+    if (pressed(input::kKeyF11)) s.walls_off = s.walls_off == 0 ? 1 : 0;
+    if (held(input::kKeyCtrl) && pressed(input::kKeyPadMinus)) {
         game.tick_ms = std::max(game.tick_ms - 1, 10);
         s.debug_text = std::to_string(game.tick_ms);
     }
-    if (held(kKeyCtrl) && pressed(kKeyPadPlus)) {
+    if (held(input::kKeyCtrl) && pressed(input::kKeyPadPlus)) {
         game.tick_ms = std::min(game.tick_ms + 1, 160);
         s.debug_text = std::to_string(game.tick_ms);
     }
