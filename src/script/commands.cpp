@@ -26,7 +26,9 @@ void run_command(app::Game& game, std::int32_t number) {
     }
     if (does_nothing(number)) return;
     if (run_flow_command(game, number) || run_state_command(game, number) ||
-        run_plot_string_command(game, number)) {
+        run_plot_string_command(game, number) || run_hero_command(game, number) ||
+        run_npc_command(game, number) || run_party_command(game, number) ||
+        run_screen_command(game, number)) {
         return;
     }
     // Told once a run: a script that loops over such a command would fill the log.

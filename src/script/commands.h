@@ -18,5 +18,12 @@ bool run_flow_command(app::Game& game, std::int32_t number);         // waits, d
 bool run_state_command(app::Game& game, std::int32_t number);        // suspend, tags, globals,
                                                                      // general data, input, time
 bool run_plot_string_command(app::Game& game, std::int32_t number);  // plot strings
+bool run_hero_command(app::Game& game, std::int32_t number);         // heroes on the map, the
+                                                                     // camera and the map
+bool run_npc_command(app::Game& game, std::int32_t number);          // NPCs
+bool run_party_command(app::Game& game, std::int32_t number);        // party, hero data, items
+                                                                     // and money
+bool run_screen_command(app::Game& game, std::int32_t number);       // music, palette, shown
+                                                                     // numbers
 
 }  // namespace vellum::script

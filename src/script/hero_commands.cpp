@@ -1,0 +1,9 @@
+#include "script/commands.h"
+
+namespace vellum::script {
+
+bool run_hero_command(app::Game&, std::int32_t) {
+    return false;
+}
+
+}  // namespace vellum::script
