@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/game.h"
+#include "battle/spells.h"
 #include "data/bits.h"
 #include "data/debug_log.h"
 #include "data/general_data.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr int kHeroWords = kHeroRecordBytes / 2;
 constexpr int kItemWords = kItemRecordBytes / 2;
-constexpr int kSpellLists = 4;
-constexpr int kSpellsPerList = 24;
 constexpr int kLearnedBitsPerSlot = kSpellLists * kSpellsPerList;
 constexpr int kHeroNameLengthMax = 16;
 constexpr int kFirstHeroTagCount = 60;  // ids 0..59 even in a game that declares fewer heroes
@@ -57,24 +56,8 @@ data::WordBuffer load_words(app::Game& game, const std::string& file, std::int64
     return buffer;
 }
 
-data::WordBuffer load_hero(app::Game& game, std::int64_t hero_id) {
-    return load_words(game, game.game_prefix + ".dt0", hero_id, kHeroWords);
-}
-
 data::WordBuffer load_item(app::Game& game, std::int64_t item_id) {
     return load_words(game, game.game_prefix + ".itm", item_id, kItemWords);
-}
-
-int spell_word(int list, int entry) {
-    return kHeroSpellBase + 48 * list + 2 * entry;
-}
-
-// A spell entry of the definition that the level teaches: a spell is there, it has a learning
-// level, and the hero has reached one below it.
-bool teaches_at(const data::WordBuffer& hero, int list, int entry, std::int64_t level) {
-    const std::int32_t spell = word_at(hero, spell_word(list, entry));
-    const std::int32_t learning_level = word_at(hero, spell_word(list, entry) + 1);
-    return spell > 0 && learning_level > 0 && level >= learning_level - 1;
 }
 
 std::int64_t hero_tag_count(const app::Game& game) {
@@ -91,6 +74,10 @@ void write_tag(app::Game& game, std::int64_t tag, int value) {
 }
 
 }  // namespace
+
+data::WordBuffer load_hero_definition(app::Game& game, std::int64_t hero_id) {
+    return load_words(game, game.game_prefix + ".dt0", hero_id, kHeroWords);
+}
 
 std::int64_t stat_at_level(std::int64_t level, std::int64_t at_0, std::int64_t at_99) {
     if (level < 0) return 0;
@@ -166,7 +153,7 @@ void add_hero(app::Game& game, int id1, int slot) {
     if (id1 < 1 || !valid_slot(slot)) return;
     Party& party = game.party;
 
-    const data::WordBuffer hero = load_hero(game, id1 - 1);
+    const data::WordBuffer hero = load_hero_definition(game, id1 - 1);
     const std::int32_t default_weapon = hero[kHeroDefaultWeapon];
     const data::WordBuffer weapon = load_item(game, default_weapon);
 
@@ -239,7 +226,8 @@ void apply_level_ups(app::Game& game, int slot, const BattleHpMp& battle, data::
     // An empty slot has no definition to grow from.
     if (party.hero_ids[slot] < 1) return;
 
-    const data::WordBuffer hero = load_hero(game, std::int64_t{party.hero_ids[slot]} - 1);
+    const data::WordBuffer hero =
+        load_hero_definition(game, std::int64_t{party.hero_ids[slot]} - 1);
     const std::int64_t new_level = stats[kCurrent][kStatLevel];
     const std::int64_t old_level = new_level - gained;
 
@@ -301,7 +289,7 @@ void load_hero_tag_table(app::Game& game) {
     const auto present =
         std::min<std::int64_t>(count, static_cast<std::int64_t>(size / kHeroRecordBytes) + 1);
     for (std::int64_t id = 0; id < present; ++id) {
-        const data::WordBuffer hero = load_hero(game, id);
+        const data::WordBuffer hero = load_hero_definition(game, id);
         for (int t = 0; t < 4; ++t) table[static_cast<std::size_t>(id)][t] = hero[kHeroTagBase + t];
     }
 }

@@ -103,6 +103,9 @@ std::int64_t experience_to_next(std::int64_t level);
 std::int64_t average_party_level(const Party& party);
 void reset_level_mp(Party& party, int slot, std::int64_t level);
 
+// HeroDefinition hero_id (".dt0"), all 318 words: zeros where the file has none.
+data::WordBuffer load_hero_definition(app::Game& game, std::int64_t hero_id);
+
 // A text of character words: the count clamped to 0..max_length, codes of 256 and above
 // skipped. Reads nothing outside the buffer.
 std::string character_text(data::ConstWordSpan words, std::size_t first, int max_length);

@@ -52,15 +52,6 @@ bool holds_item(std::int32_t value) {
     return slot_item_id(value) != 0 && slot_count(value) > 0;
 }
 
-data::WordBuffer load_item_record(app::Game& game, std::int64_t item_number) {
-    data::WordBuffer record(static_cast<std::size_t>(kItemRecordWords), 0);
-    // A target of our own: the game's stays whatever its last user set it to.
-    data::RecordTarget target;
-    data::set_record_target(target, record, kItemRecordWords * 2);
-    data::load_record(target, game.game_prefix + ".itm", item_number);
-    return record;
-}
-
 std::string padded(std::string text, std::size_t length) {
     text.resize(length, ' ');
     return text;
@@ -88,6 +79,15 @@ void set_item_tag(app::Game& game, int id, ItemWord word) {
 }
 
 }  // namespace
+
+data::WordBuffer load_item_record(app::Game& game, std::int64_t item_number) {
+    data::WordBuffer record(static_cast<std::size_t>(kItemRecordWords), 0);
+    // A target of our own: the game's stays whatever its last user set it to.
+    data::RecordTarget target;
+    data::set_record_target(target, record, kItemRecordWords * 2);
+    data::load_record(target, game.game_prefix + ".itm", item_number);
+    return record;
+}
 
 std::int32_t& entry(Inventory& inventory, int e) {
     return inventory.entries.at(index_of(e));

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/records.h"
+
 namespace vellum::app {
 struct Game;
 }
@@ -59,6 +61,8 @@ inline int slot_count(std::int32_t value) {
     return value >> 8;
 }
 
+// Item record item_number (".itm"), all 100 words: zeros where the file has none.
+data::WordBuffer load_item_record(app::Game& game, std::int64_t item_number);
 // The item's name from its record, cut to 8 characters (codes of 256 and above skipped); empty
 // for a negative number or a record the file does not have.
 std::string item_name(app::Game& game, int item_number);

@@ -1,0 +1,82 @@
+#include "inventory/equipment.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "app/game.h"
+#include "battle/party.h"
+#include "data/bits.h"
+#include "inventory/inventory.h"
+
+namespace vellum::inventory {
+namespace {
+
+bool valid_place(int slot, int place) {
+    return slot >= 0 && slot < battle::kPartySlots && place >= 0 && place < kEquipPlaces;
+}
+
+// Scripts may have put any value into a stat, so a bonus on top must saturate, not wrap.
+std::int32_t to_word32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// sign +1 puts the item's bonuses on, -1 takes them off; then the stats settle as both
+// directions want them.
+void apply_bonuses(battle::StatRows& stats, data::ConstWordSpan item, int sign) {
+    for (int s = 0; s < battle::kStatCount; ++s) {
+        const std::int64_t bonus = item[static_cast<std::size_t>(battle::kItemStatBonusBase + s)];
+        stats[battle::kMaximum][s] = to_word32(stats[battle::kMaximum][s] + sign * bonus);
+    }
+    for (int s = battle::kStatAttack; s < battle::kStatCount; ++s) {
+        stats[battle::kCurrent][s] = stats[battle::kMaximum][s];
+    }
+    for (int s = 0; s < battle::kStatCount; ++s) {
+        stats[battle::kCurrent][s] =
+            std::min(stats[battle::kCurrent][s], stats[battle::kMaximum][s]);
+    }
+}
+
+bool stays_out_of_bag(int item_id, int place, int default_weapon) {
+    return place == kWeaponPlace && item_id == default_weapon;
+}
+
+}  // namespace
+
+bool may_equip(data::ConstWordSpan item, std::int64_t hero_number) {
+    if (hero_number < 0) return false;
+    return data::read_bit(item, kItemEquipBits, hero_number) != 0;
+}
+
+void equip(app::Game& game, int item_id, int slot, int place, int default_weapon) {
+    if (!valid_place(slot, place) || item_id < 1) return;
+    auto& party = game.party;
+    const auto u = static_cast<std::size_t>(slot);
+    const data::WordBuffer item = load_item_record(game, std::int64_t{item_id} - 1);
+    auto& stats = party.hero_stats[u];
+    apply_bonuses(stats, item, +1);
+    if (place == kWeaponPlace) {
+        stats[battle::kCurrent][battle::kStatWeaponPicture] = item[battle::kItemWeaponPicture];
+        stats[battle::kMaximum][battle::kStatWeaponPicture] = item[battle::kItemWeaponPalette];
+        party.battle_menu[u][0] = std::max(item[battle::kItemWeaponAttack], 1);
+    }
+    party.equipment[u][static_cast<std::size_t>(place)] = item_id;
+    if (!stays_out_of_bag(item_id, place, default_weapon)) remove_item(game, item_id);
+}
+
+void unequip(app::Game& game, int slot, int place, int default_weapon, bool put_default_back) {
+    if (!valid_place(slot, place)) return;
+    auto& worn =
+        game.party.equipment[static_cast<std::size_t>(slot)][static_cast<std::size_t>(place)];
+    const int item_id = worn;
+    if (item_id < 1) return;
+    const data::WordBuffer item = load_item_record(game, std::int64_t{item_id} - 1);
+    apply_bonuses(game.party.hero_stats[static_cast<std::size_t>(slot)], item, -1);
+    if (!stays_out_of_bag(item_id, place, default_weapon)) add_item(game, item_id);
+    worn = 0;
+    if (place == kWeaponPlace && put_default_back) {
+        equip(game, default_weapon, slot, kWeaponPlace, default_weapon);
+    }
+}
+
+}  // namespace vellum::inventory

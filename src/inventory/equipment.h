@@ -1,0 +1,40 @@
+#pragma once
+// Putting items on and taking them off: five places per party slot (0 the weapon, 1 to 4 the
+// rest). Worn items are out of the bag and their bonuses are in the wearer's maximum stats. A
+// hero always holds a weapon, falling back to the default weapon, which never enters the bag.
+
+#include <cstdint>
+
+#include "data/records.h"
+
+namespace vellum::app {
+struct Game;
+}
+
+namespace vellum::inventory {
+
+inline constexpr int kEquipPlaces = 5;
+inline constexpr int kWeaponPlace = 0;
+
+// Item record words for equipment (".itm"); 48, 52, 53 and 54..65 are named in battle/party.h.
+enum ItemEquipWord : int {
+    kItemEquipPlace = 49,  // place + 1; 0 cannot be equipped
+    kItemEquipBits = 66,   // bit d: hero definition d may equip the item
+};
+
+// Bit hero_number of the item's bit set from word 66; false for a number outside the record.
+bool may_equip(data::ConstWordSpan item, std::int64_t hero_number);
+
+// Item id (item number + 1) into the place of the party slot: its bonuses go into the maximum
+// stats 0..11, stats 2..11 are refilled to the new maximum and no current value is left above
+// its maximum. The weapon place also takes the weapon's picture, palette and battle attack.
+// One of the item leaves the bag, unless it is the default weapon put in the weapon place.
+// Slots outside 0..40, places outside 0..4 and ids below 1 change nothing.
+void equip(app::Game& game, int item_id, int slot, int place, int default_weapon);
+// The reverse for whatever the place holds (nothing for an empty place): bonuses out, stats
+// 2..11 refilled, current values capped, the item back into the bag (the default weapon in the
+// weapon place excepted) and the place emptied. With put_default_back the weapon place then
+// takes the default weapon.
+void unequip(app::Game& game, int slot, int place, int default_weapon, bool put_default_back);
+
+}  // namespace vellum::inventory
