@@ -159,8 +159,7 @@ void load_game_data(Game& game) {
     auto& d = game.display;
     const auto& prefix = game.game_prefix;
     const auto report = error_prompt_reporter(game);
-    data::load_block_file(prefix + ".mas", d.palettes.master, "master palette missing from " + prefix,
-                          report);
+    display::load_master_palette(d.palettes, prefix, report);
     data::load_block_file(prefix + ".fnt", d.text.font_buffer, "font missing from " + prefix,
                           report);
     data::load_block_file(prefix + ".gen", game.general_buffer,

@@ -117,8 +117,7 @@ void reset_game_state(Game& game) {
     const auto report = error_prompt_reporter(game);
     data::load_block_file(game.game_prefix + ".gen", game.general_data,
                           "General data is missing from " + game.game_prefix, report);
-    data::load_block_file(game.game_prefix + ".mas", game.display.palettes.master,
-                          "master palette missing from " + game.game_prefix, report);
+    display::load_master_palette(game.display.palettes, game.game_prefix, report);
 }
 
 void run_title_loop(Game& game) {

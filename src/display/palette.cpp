@@ -46,6 +46,12 @@ void set_startup_colours(data::WordSpan master) {
     }
 }
 
+void load_master_palette(Palettes& palettes, const std::string& game_prefix,
+                         const data::ErrorReporter& report) {
+    data::load_block_file(game_prefix + ".mas", palettes.master,
+                          "master palette missing from " + game_prefix, report);
+}
+
 void set_palette(Video& video, platform::Platform& platform, data::ConstWordSpan palette) {
     video.displayed_palette = to_palette6(palette);
     apply_palette(video, platform);

@@ -23,6 +23,9 @@ struct Palettes {
     // Set by a loop that drew a new scene behind a black palette; counted down after each
     // frame it shows (fade_in_due).
     int fade_in_pending = 0;
+    // A scene's fade-in that a script's own fade-out took over from fade_in_pending; the
+    // script's fade-in hands it back. It counts only while the screen is still faded out.
+    int held_fade_in = 0;
     // Slot s at elements 8s to 8s + 7: 16 colour indices, the first in the low byte.
     data::WordBuffer sprite_palettes = data::WordBuffer(kSpritePaletteTableSize, 0);
 };
@@ -30,6 +33,11 @@ struct Palettes {
 // Colours 1 to 15 for the browser and the "Loading..." line, before a game's palette exists:
 // bit 0 blue, bit 1 green, bit 2 red at half strength, bit 3 a quarter more of all three.
 void set_startup_colours(data::WordSpan master);
+
+// The game's colours from game_prefix + ".mas". A missing or damaged lump goes to report with
+// "master palette missing from " + game_prefix, and what the lump lacks keeps its old colours.
+void load_master_palette(Palettes& palettes, const std::string& game_prefix,
+                         const data::ErrorReporter& report = data::report_to_log_and_console);
 
 // Copies a master palette to the screen at once. Only the low six bits of a component count.
 void set_palette(Video& video, platform::Platform& platform, data::ConstWordSpan palette);
