@@ -31,6 +31,22 @@ const display::SpriteKind& walkabout_kind() {
     return display::kSpriteKinds[4];
 }
 
+// Definition d's picture into its sprite slot, the slot cleared first; false when the lump has
+// no such record (the slot then stays clear).
+bool load_picture_into_slot(app::Game& game, int d, std::int64_t records) {
+    auto& video = game.display.video;
+    const auto& kind = walkabout_kind();
+    const int slot = d + kNpcSpriteSlotBase;
+    const int picture = npc_definition(game.map, d, kNpcPicture);
+    display::fill_rect(video, 0, slot * kSpriteSlotRows, display::kPageWidth, kSpriteSlotRows, 0,
+                       kSpritePage);
+    if (picture < 0 || picture >= records) return false;
+    display::set_record_target(video, game.record_target, {}, kind.record_bytes(), kSpritePage);
+    data::load_record(game.record_target, game.game_prefix + std::string(kind.lump), picture,
+                      slot * kSpriteSlotRows);
+    return true;
+}
+
 }  // namespace
 
 void update_npc_presence(app::Game& game) {
@@ -127,26 +143,17 @@ std::int64_t walkabout_pictures(const app::Game& game) {
 }
 
 void load_npc_sprites(app::Game& game) {
-    auto& video = game.display.video;
-    const auto& kind = walkabout_kind();
-    const std::string file = game.game_prefix + std::string(kind.lump);
     const std::int64_t records = walkabout_pictures(game);
     int beyond = 0;
     std::array<display::PaletteRequest, kNpcDefinitions> requests{};
     for (int d = 0; d < kNpcDefinitions; ++d) {
-        const int slot = d + kNpcSpriteSlotBase;
-        const int picture = npc_definition(game.map, d, kNpcPicture);
-        display::fill_rect(video, 0, slot * kSpriteSlotRows, display::kPageWidth, kSpriteSlotRows,
-                           0, kSpritePage);
-        if (picture < 0 || picture >= records) {
-            // Unused definitions are all zeros, and picture 0 of an empty lump is no fault.
-            if (picture != 0) ++beyond;
-        } else {
-            display::set_record_target(video, game.record_target, {}, kind.record_bytes(),
-                                       kSpritePage);
-            data::load_record(game.record_target, file, picture, slot * kSpriteSlotRows);
+        // Unused definitions are all zeros, and picture 0 of an empty lump is no fault.
+        if (!load_picture_into_slot(game, d, records) &&
+            npc_definition(game.map, d, kNpcPicture) != 0) {
+            ++beyond;
         }
-        requests[static_cast<std::size_t>(d)] = {slot, npc_definition(game.map, d, kNpcPalette)};
+        requests[static_cast<std::size_t>(d)] = {d + kNpcSpriteSlotBase,
+                                                 npc_definition(game.map, d, kNpcPalette)};
     }
     display::load_sprite_palettes(game.display.palettes.sprite_palettes, requests,
                                   game.game_prefix);
@@ -154,6 +161,22 @@ void load_npc_sprites(app::Game& game) {
         data::debug_log("Map " + std::to_string(game.current_map) + ": " + std::to_string(beyond) +
                         " NPC definitions name a walkabout picture the game does not have");
     }
+}
+
+void load_npc_picture(app::Game& game, int d) {
+    if (d < 0 || d >= kNpcDefinitions) return;
+    if (!load_picture_into_slot(game, d, walkabout_pictures(game))) {
+        data::debug_log("Map " + std::to_string(game.current_map) + ": NPC definition " +
+                        std::to_string(d) + " names walkabout picture " +
+                        std::to_string(npc_definition(game.map, d, kNpcPicture)) +
+                        ", which the game does not have");
+    }
+}
+
+void load_npc_palette(app::Game& game, int d) {
+    if (d < 0 || d >= kNpcDefinitions) return;
+    display::load_sprite_palette(game.display.palettes.sprite_palettes, d + kNpcSpriteSlotBase,
+                                 npc_definition(game.map, d, kNpcPalette), game.game_prefix);
 }
 
 bool on_screen(const app::Game& game, std::int64_t x, std::int64_t y) {

@@ -17,6 +17,10 @@ void update_npc_presence(app::Game& game);
 std::int64_t walkabout_pictures(const app::Game& game);
 // Sprites and palettes of the 36 definitions into slots 4 to 39.
 void load_npc_sprites(app::Game& game);
+// One definition's picture or palette again, after a script changed it; nothing for a
+// definition outside the 36.
+void load_npc_picture(app::Game& game, int d);
+void load_npc_palette(app::Game& game, int d);
 
 bool on_screen(const app::Game& game, std::int64_t x, std::int64_t y);
 // The point minus the camera, or a wrapped copy's on a wrapping map; false when not visible.
