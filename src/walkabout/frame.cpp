@@ -101,8 +101,10 @@ void update_camera(app::Game& game) {
                         break;
                 }
                 --gen[data::kGenCameraArg2];
-                if (gen[data::kGenCameraArg2] == 0) gen[data::kGenCameraMode] = -1;
             }
+            // A pan of no ticks is over at once: left in mode 2 it would hold every script
+            // that waits for the camera for good.
+            if (gen[data::kGenCameraArg2] <= 0) gen[data::kGenCameraMode] = -1;
             break;
         }
         case 3: {

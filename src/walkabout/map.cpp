@@ -140,7 +140,7 @@ int foe_zone(const MapState& map, std::int64_t x, std::int64_t y) {
     return at < map.foe_map.size() ? map.foe_map[at] : 0;
 }
 
-void load_tile_page(app::Game& game) {
+void load_tile_page(app::Game& game, int tileset) {
     auto& video = game.display.video;
     const auto& gen = game.general_data;
     if (gen[data::kGenTextBoxBackdrop] != 0) {
@@ -150,8 +150,36 @@ void load_tile_page(app::Game& game) {
         display::load_picture(video, game.game_prefix + ".mxs", gen[data::kGenScriptBackdrop] - 1,
                               display::kTileSetPage);
     } else {
-        display::load_picture(video, game.game_prefix + ".til", map_property(game.map, kMapTileset),
-                              display::kTileSetPage);
+        display::load_picture(video, game.game_prefix + ".til", tileset, display::kTileSetPage);
+    }
+}
+
+void load_tile_page(app::Game& game) {
+    load_tile_page(game, map_property(game.map, kMapTileset));
+}
+
+void load_tile_animation(app::Game& game, int tileset) {
+    auto& m = game.map;
+    data::set_record_target(game.record_target, m.tile_animation, kTileAnimationRecordBytes);
+    data::load_record(game.record_target, game.game_prefix + ".tap", tileset);
+    m.animation = {};
+}
+
+void apply_edge_rule(app::Game& game) {
+    const auto& m = game.map;
+    display::set_outside_value(game.display.map, map_property(m, kMapEdgeMode) == kEdgeTile
+                                                     ? map_property(m, kMapEdgeTile)
+                                                     : -1);
+}
+
+void play_map_music(app::Game& game) {
+    if (data::suspended(game.general_data, data::kSuspendMapMusic)) return;
+    const int music = map_property(game.map, kMapMusic);
+    if (music != 0) {
+        audio::play_song(game.music, game.platform, game.working_directory, game.game_prefix,
+                         music - 1);
+    } else {
+        audio::pause_music(game.music, game.platform);
     }
 }
 
@@ -173,9 +201,7 @@ void prepare_map(app::Game& game) {
 
     load_map_name(game);
 
-    data::set_record_target(game.record_target, m.tile_animation, kTileAnimationRecordBytes);
-    data::load_record(game.record_target, game.game_prefix + ".tap", map_property(m, kMapTileset));
-    m.animation = {};
+    load_tile_animation(game, map_property(m, kMapTileset));
 
     data::load_block_file(map_lump_name(game, n, 't'), m.tile_map, missing("tilemap is missing"),
                           report);
@@ -228,19 +254,10 @@ void prepare_map(app::Game& game) {
 
     auto& view = game.display.map;
     display::set_map_view(view, m.tile_map, m.pass_map, 0, 0);
-    display::set_outside_value(
-        view, map_property(m, kMapEdgeMode) == kEdgeTile ? map_property(m, kMapEdgeTile) : -1);
+    apply_edge_rule(game);
     w.talking_npc = -1;
 
-    if (!data::suspended(game.general_data, data::kSuspendMapMusic)) {
-        const int music = map_property(m, kMapMusic);
-        if (music != 0) {
-            audio::play_song(game.music, game.platform, game.working_directory, game.game_prefix,
-                             music - 1);
-        } else {
-            audio::pause_music(game.music, game.platform);
-        }
-    }
+    play_map_music(game);
 
     battle::update_hero_tags(game);
     inventory::update_item_tags(game);

@@ -145,7 +145,15 @@ inline int map_property(const MapState& map, int word) {
 // The name of any map, from its ".mn" record; empty when there is none.
 std::string map_name(const app::Game& game, std::int64_t map);
 void prepare_map(app::Game& game);
+// Page 3 gets the backdrop being shown, or else the tile set (the map's own without one given).
 void load_tile_page(app::Game& game);
+void load_tile_page(app::Game& game, int tileset);
+// The tile set's two animation patterns, started again from their first step.
+void load_tile_animation(app::Game& game, int tileset);
+// What the map view draws beyond the map's edges, from the edge mode and edge tile words.
+void apply_edge_rule(app::Game& game);
+// The map's song, or silence for a map without one, unless scripts keep the map's music out.
+void play_map_music(app::Game& game);
 int foe_zone(const MapState& map, std::int64_t x, std::int64_t y);
 
 // Instance i (0 to 299) and array a (0 to 6), both chosen by the caller, never by a file.
