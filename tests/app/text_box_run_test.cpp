@@ -23,16 +23,16 @@ TEST(TextBoxRun, TalkingChoosingAndTheLanternThatGoesOnceFound) {
     // The demo's tour up to the lantern, then off it and onto it once more.
     test::write_file(dir / "timeline.txt",
                      "1600 tap Enter\n"
-                     "6000 tap Space\n6800 tap Space\n"  // the new game's two boxes
-                     "7200 hold Up 1300\n8800 hold Left 500\n9500 hold Up 500\n"
-                     "10200 tap Space\n11000 capture\n"  // the elder's box with its choices
-                     "11200 tap Space\n12000 capture\n"  // "I'll find it": the coins
-                     "12200 tap Space\n"
-                     "12900 hold Left 3200\n16400 hold Down 2650\n"
-                     "19300 hold Right 150\n20100 capture\n"  // on the lantern
-                     "20300 tap Space\n20800 capture\n"       // closed: the lantern is gone
-                     "20900 hold Left 150\n21400 hold Right 150\n22200 capture\n"  // back on
-                     "22400 quit\n");
+                     "6000 tap Space\n7500 tap Space\n"  // the new game's two boxes
+                     "7700 hold Up 500\n8400 hold Left 500\n9100 hold Up 500\n"
+                     "9800 tap Space\n10600 capture\n"  // the elder's box with its choices
+                     "10800 tap Space\n11600 capture\n"  // "I'll find it": the coins
+                     "11800 tap Space\n"
+                     "12500 hold Left 3200\n16000 hold Down 2650\n"
+                     "18900 hold Right 150\n19700 capture\n"  // on the lantern
+                     "19900 tap Space\n20400 capture\n"       // closed: the lantern is gone
+                     "20500 hold Left 150\n21000 hold Right 150\n21800 capture\n"  // back on
+                     "22000 quit\n");
     test::ProcessOptions options;
     options.cwd = dir.path();
     options.env["TEMP"] = dir.path().string();
@@ -43,20 +43,20 @@ TEST(TextBoxRun, TalkingChoosingAndTheLanternThatGoesOnceFound) {
         return test::bitmap_pixels(dir / ("capture-" + std::to_string(t) + ".bmp"));
     };
 
-    const auto elder = shot(11000);
+    const auto elder = shot(10600);
     EXPECT_TRUE(box_line(elder, "Ah, Ren, just the one I wanted.", 0)) << "${H0} is the hero";
     EXPECT_TRUE(box_line(elder, "Will you look for it before dark?", 3));
     // Both choices centred on x 160 under the box, the cursor's in yellow.
     EXPECT_TRUE(test::shows_text(elder, "I'll find it", 113, 103, 14));
     EXPECT_TRUE(test::shows_text(elder, "Not now", 133, 113, 7));
 
-    EXPECT_TRUE(box_line(shot(12000), "Bless you. Take these ten coins for", 0))
+    EXPECT_TRUE(box_line(shot(11600), "Bless you. Take these ten coins for", 0))
         << "the choice set the quest tag, which leads on to the next box";
 
-    const auto found = shot(20100);
+    const auto found = shot(19700);
     EXPECT_TRUE(box_line(found, "Something glows in the tall grass...", 0));
-    EXPECT_FALSE(box_line(shot(20800), "Something glows in the tall grass...", 0));
-    const auto again = shot(22200);
+    EXPECT_FALSE(box_line(shot(20400), "Something glows in the tall grass...", 0));
+    const auto again = shot(21800);
     ASSERT_FALSE(again.empty());
     EXPECT_FALSE(box_line(again, "Something glows in the tall grass...", 0))
         << "a one-time NPC does not come back";

@@ -28,9 +28,26 @@ bool shows_text(std::span<const std::uint8_t> page, const std::string& text, int
     return lit > 0;
 }
 
+namespace {
+constexpr std::size_t kFileSize = 65078;
+constexpr std::size_t kColoursAt = 54;
+constexpr std::size_t kPixelsAt = 1078;
+}  // namespace
+
+std::vector<Rgb> bitmap_colours(const std::filesystem::path& bmp) {
+    const std::string bytes = read_file(bmp);
+    if (bytes.size() != kFileSize) return {};
+    std::vector<Rgb> colours(256);
+    // Blue, green, red and a spare byte per colour.
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
+    for (std::size_t c = 0; c < 256; ++c) {
+        const std::size_t at = kColoursAt + 4 * c;
+        colours[c] = {byte(at + 2), byte(at + 1), byte(at)};
+    }
+    return colours;
+}
+
 std::vector<std::uint8_t> bitmap_pixels(const std::filesystem::path& bmp) {
-    constexpr std::size_t kFileSize = 65078;
-    constexpr std::size_t kPixelsAt = 1078;
     const std::string bytes = read_file(bmp);
     if (bytes.size() != kFileSize) return {};
     std::vector<std::uint8_t> pixels(64000);

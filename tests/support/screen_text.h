@@ -18,4 +18,10 @@ bool shows_text(std::span<const std::uint8_t> page, const std::string& text, int
 // whole 320 x 200 bitmap.
 std::vector<std::uint8_t> bitmap_pixels(const std::filesystem::path& bmp);
 
+struct Rgb {
+    int r, g, b;
+};
+// The 256 colours the bitmap shows its pixels in (8 bits a component); empty as above.
+std::vector<Rgb> bitmap_colours(const std::filesystem::path& bmp);
+
 }  // namespace vellum::test
