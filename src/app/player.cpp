@@ -1,15 +1,15 @@
 #include "app/player.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <exception>
-#include <new>
-#include <system_error>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string_view>
+#include <system_error>
 
 #include "app/command_line.h"
 #include "app/crash_handler.h"
@@ -19,11 +19,11 @@
 #include "app/notices.h"
 #include "app/title.h"
 #include "audio/music.h"
-#include "data/general_data.h"
-#include "input/joystick.h"
 #include "data/archive.h"
+#include "data/general_data.h"
 #include "data/workdir.h"
 #include "display/font.h"
+#include "input/joystick.h"
 #include "platform/headless/headless_platform.h"
 
 namespace vellum::app {
@@ -33,7 +33,8 @@ constexpr std::int64_t kHeadlessRunForMs = 3600000;
 
 // The number behind a runtime error, for the crash report's last line.
 int crash_error_code(const std::exception& e) {
-    if (const auto* system = dynamic_cast<const std::system_error*>(&e)) return system->code().value();
+    if (const auto* system = dynamic_cast<const std::system_error*>(&e))
+        return system->code().value();
     if (dynamic_cast<const std::bad_alloc*>(&e)) return ENOMEM;
     return 1;
 }
@@ -43,7 +44,8 @@ CrashReport crash_report_for(const Game& game, const ProgramPaths& paths,
     CrashReport report;
     report.support_address = game.settings.support_address;
     report.version = kVersionString;
-    report.executable = (paths.exe_directory / std::filesystem::path(program_name).filename()).string();
+    report.executable =
+        (paths.exe_directory / std::filesystem::path(program_name).filename()).string();
     return report;
 }
 

@@ -172,8 +172,7 @@ void apply_edge_rule(app::Game& game) {
                                                      : -1);
 }
 
-void play_map_music(app::Game& game) {
-    if (data::suspended(game.general_data, data::kSuspendMapMusic)) return;
+void play_map_song(app::Game& game) {
     const int music = map_property(game.map, kMapMusic);
     if (music != 0) {
         audio::play_song(game.music, game.platform, game.working_directory, game.game_prefix,
@@ -181,6 +180,11 @@ void play_map_music(app::Game& game) {
     } else {
         audio::pause_music(game.music, game.platform);
     }
+}
+
+void play_map_music(app::Game& game) {
+    if (data::suspended(game.general_data, data::kSuspendMapMusic)) return;
+    play_map_song(game);
 }
 
 void prepare_map(app::Game& game) {

@@ -152,7 +152,9 @@ void load_tile_page(app::Game& game, int tileset);
 void load_tile_animation(app::Game& game, int tileset);
 // What the map view draws beyond the map's edges, from the edge mode and edge tile words.
 void apply_edge_rule(app::Game& game);
-// The map's song, or silence for a map without one, unless scripts keep the map's music out.
+// The map's song, or silence for a map without one.
+void play_map_song(app::Game& game);
+// The same, unless scripts keep the map's music out (suspend bit 9).
 void play_map_music(app::Game& game);
 int foe_zone(const MapState& map, std::int64_t x, std::int64_t y);
 

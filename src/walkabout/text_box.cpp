@@ -256,15 +256,7 @@ void close_text_box(app::Game& game) {
         const std::int64_t tag = t.choice_tags[static_cast<std::size_t>(t.cursor & 1)];
         if (std::llabs(tag) > 1) data::set_bit(game.tags, 0, std::llabs(tag), tag > 0 ? 1 : 0);
     }
-    if ((t.flags & kBoxRestoreMusic) != 0) {
-        const int music = map_property(game.map, kMapMusic);
-        if (music != 0) {
-            audio::play_song(game.music, game.platform, game.working_directory, game.game_prefix,
-                             music - 1);
-        } else {
-            audio::pause_music(game.music, game.platform);
-        }
-    }
+    if ((t.flags & kBoxRestoreMusic) != 0) play_map_song(game);
     if (condition(game, kBoxMoneyTag)) {
         game.party.gold = static_cast<std::int32_t>(
             data::clamp(std::int64_t{game.party.gold} + t.words[kBoxMoney], 0, kMostGold));

@@ -36,7 +36,8 @@ struct PlayerRun {
 };
 
 // The mean colour of the top 140 rows (above the scene's boxes) as the screen shows them.
-test::Rgb mean_colour(const std::vector<std::uint8_t>& page, const std::vector<test::Rgb>& colours) {
+test::Rgb mean_colour(const std::vector<std::uint8_t>& page,
+                      const std::vector<test::Rgb>& colours) {
     long r = 0, g = 0, b = 0;
     constexpr int kPixels = 320 * 140;
     if (page.size() < 64000 || colours.size() < 256) return {0, 0, 0};
@@ -54,7 +55,9 @@ test::Rgb mean_colour(const std::vector<std::uint8_t>& page, const std::vector<t
 bool same_cell(const std::vector<std::uint8_t>& page, int x1, int y1, int x2, int y2) {
     for (int dy = 0; dy < 20; ++dy) {
         for (int dx = 0; dx < 20; ++dx) {
-            const auto at = [&](int x, int y) { return page[static_cast<std::size_t>(y * 320 + x)]; };
+            const auto at = [&](int x, int y) {
+                return page[static_cast<std::size_t>(y * 320 + x)];
+            };
             if (at(x1 + dx, y1 + dy) != at(x2 + dx, y2 + dy)) return false;
         }
     }

@@ -25,7 +25,7 @@ TEST(TextBoxRun, TalkingChoosingAndTheLanternThatGoesOnceFound) {
                      "1600 tap Enter\n"
                      "6000 tap Space\n7500 tap Space\n"  // the new game's two boxes
                      "7700 hold Up 500\n8400 hold Left 500\n9100 hold Up 500\n"
-                     "9800 tap Space\n10600 capture\n"  // the elder's box with its choices
+                     "9800 tap Space\n10600 capture\n"   // the elder's box with its choices
                      "10800 tap Space\n11600 capture\n"  // "I'll find it": the coins
                      "11800 tap Space\n"
                      "12500 hold Left 3200\n16000 hold Down 2650\n"
