@@ -1,10 +1,37 @@
 #include "data/debug_log.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
 
 namespace vellum::data {
+namespace {
+
+bool ends_with_full_line(std::uintmax_t size) {
+    const std::uintmax_t tail = kDebugLogFullLine.size() + 1;
+    if (size < tail) return false;
+    std::ifstream in(kDebugLogName, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(size - tail));
+    std::string last(tail, '\0');
+    in.read(last.data(), static_cast<std::streamsize>(tail));
+    return in && last.substr(0, kDebugLogFullLine.size()) == kDebugLogFullLine;
+}
+
+}  // namespace
 
 void debug_log(std::string_view text) {
+    // The file is never cut short, but a game that logs in a loop must not fill the disk: room
+    // is kept for one last line that says so, and after it every line is dropped.
+    const std::uintmax_t reserve = kDebugLogFullLine.size() + 1;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(kDebugLogName, error);
+    const std::uintmax_t now = error ? 0 : size;
+    if (now + text.size() + 1 + reserve > kDebugLogLimitBytes) {
+        if (now + reserve > kDebugLogLimitBytes || ends_with_full_line(now)) return;
+        text = kDebugLogFullLine;
+    }
     std::FILE* f = std::fopen(kDebugLogName, "ab");
     if (!f) return;
     std::fwrite(text.data(), 1, text.size(), f);

@@ -160,5 +160,21 @@ TEST_F(RecordsTest, DefaultReportGoesToTheDebugLog) {
     EXPECT_EQ(read_file(dir / kDebugLogName), "font missing from x\nfont missing from x\n");
 }
 
+// A game that logs in a loop cannot fill the disk: near the limit one last line says the log is
+// full, and nothing is written after it. The file is never cut short.
+TEST_F(RecordsTest, DebugLogStopsAtItsLimitWithOneLastLine) {
+    debug_log("first");
+    std::filesystem::resize_file(kDebugLogName, kDebugLogLimitBytes - 100);
+    debug_log("still room");
+    const auto before = std::filesystem::file_size(kDebugLogName);
+    EXPECT_EQ(before, kDebugLogLimitBytes - 100 + 11);
+    debug_log(std::string(200, 'x'));
+    const auto full = std::filesystem::file_size(kDebugLogName);
+    EXPECT_EQ(full, before + kDebugLogFullLine.size() + 1);
+    debug_log("dropped");
+    EXPECT_EQ(std::filesystem::file_size(kDebugLogName), full);
+    EXPECT_EQ(read_file(kDebugLogName).substr(0, 6), "first\n") << "nothing was truncated";
+}
+
 }  // namespace
 }  // namespace vellum::data
