@@ -46,23 +46,9 @@ walkabout::Walker& walker(app::Game& game, std::int32_t h) {
 
 // A whole-tile walk: facing and the pending move in one.
 void walk_hero(app::Game& game, std::int32_t h, std::int32_t dir, std::int32_t tiles) {
-    if (dir < walkabout::kNorth || dir > walkabout::kWest) return;
     auto& w = walker(game, h);
-    const int distance = word_range(tiles) * kTile;
-    hero_at(game, h).dir = dir;
-    switch (dir) {
-        case walkabout::kNorth:
-            w.ygo = distance;
-            break;
-        case walkabout::kEast:
-            w.xgo = -distance;
-            break;
-        case walkabout::kSouth:
-            w.ygo = -distance;
-            break;
-        default:
-            w.xgo = distance;
-            break;
+    if (walkabout::set_move(dir, std::int64_t{word_range(tiles)} * kTile, w.xgo, w.ygo)) {
+        hero_at(game, h).dir = dir;
     }
 }
 

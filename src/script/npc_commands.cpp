@@ -11,6 +11,7 @@
 #include "script/commands.h"
 #include "script/waits.h"
 #include "walkabout/map.h"
+#include "walkabout/movement.h"
 #include "walkabout/npcs.h"
 #include "walkabout/state.h"
 
@@ -74,24 +75,10 @@ bool moving(MapState& m, int i) {
 
 // Movement in the walkers' signs: a positive ygo goes north, a positive xgo west.
 void walk(MapState& m, int i, std::int64_t dir, std::int64_t tiles) {
-    const std::int64_t distance = tiles * kTile;
-    switch (dir) {
-        case walkabout::kNorth:
-            npc_field(m, kNpcYgo, i) = field_value(distance);
-            break;
-        case walkabout::kEast:
-            npc_field(m, kNpcXgo, i) = field_value(-distance);
-            break;
-        case walkabout::kSouth:
-            npc_field(m, kNpcYgo, i) = field_value(-distance);
-            break;
-        case walkabout::kWest:
-            npc_field(m, kNpcXgo, i) = field_value(distance);
-            break;
-        default:
-            return;
+    if (walkabout::set_move(dir, tiles * kTile, npc_field(m, kNpcXgo, i),
+                            npc_field(m, kNpcYgo, i))) {
+        npc_field(m, kNpcDir, i) = static_cast<std::int32_t>(dir);
     }
-    npc_field(m, kNpcDir, i) = static_cast<std::int32_t>(dir);
 }
 
 std::int32_t facing_of(std::int64_t a) {

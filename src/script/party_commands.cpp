@@ -388,8 +388,8 @@ bool run_item_command(app::Game& game, std::int32_t number) {
         case 18: {
             // Each pass moves one item; a full (or empty) bag ends the loop, whatever the count.
             bool changed = false;
+            const int id = static_cast<int>(data::clamp(item_id, 0, inventory::kItemIds));
             for (std::int64_t i = 0; i < a[1]; ++i) {
-                const int id = static_cast<int>(data::clamp(item_id, 0, inventory::kItemIds));
                 const bool moved =
                     number == 17 ? inventory::add_item(game, id) : inventory::remove_item(game, id);
                 if (!moved) break;

@@ -155,12 +155,10 @@ bool run_palette_command(app::Game& game, std::int32_t number) {
 bool run_shown_number_command(app::Game& game, std::int32_t number) {
     auto& shown = game.walkabout.debug_text;
     switch (number) {
-        case 77: {
-            std::string text = data::number_text(game.script.args[0]);
-            if (!text.empty() && text.front() == ' ') text.erase(0, 1);
-            shown = text;
+        case 77:
+            // The number as number_text writes it, without the blank before a positive one.
+            shown = std::to_string(game.script.args[0]);
             return true;
-        }
         case 79:
             shown.clear();
             return true;

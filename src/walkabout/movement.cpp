@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -264,21 +265,29 @@ void rebuild_trail(State& state) {
 }
 
 void set_tile_move(int direction, std::int32_t& xgo, std::int32_t& ygo) {
+    set_move(direction, kTile, xgo, ygo);
+}
+
+bool set_move(std::int64_t direction, std::int64_t distance, std::int32_t& xgo, std::int32_t& ygo) {
+    const auto held = [](std::int64_t v) {
+        return static_cast<std::int32_t>(data::clamp(v, std::numeric_limits<std::int32_t>::min(),
+                                                     std::numeric_limits<std::int32_t>::max()));
+    };
     switch (direction) {
         case kNorth:
-            ygo = kTile;
-            break;
+            ygo = held(distance);
+            return true;
         case kSouth:
-            ygo = -kTile;
-            break;
+            ygo = held(-distance);
+            return true;
         case kWest:
-            xgo = kTile;
-            break;
+            xgo = held(distance);
+            return true;
         case kEast:
-            xgo = -kTile;
-            break;
+            xgo = held(-distance);
+            return true;
         default:
-            break;
+            return false;
     }
 }
 

@@ -25,6 +25,9 @@ void rebuild_trail(State& state);
 // A one-tile move in the direction: north ygo 20, south -20, west xgo 20, east -20; another
 // direction sets nothing.
 void set_tile_move(int direction, std::int32_t& xgo, std::int32_t& ygo);
+// The same for a distance in pixels, held within what a move keeps; false (nothing set) for a
+// direction other than 0..3.
+bool set_move(std::int64_t direction, std::int64_t distance, std::int32_t& xgo, std::int32_t& ygo);
 void start_step(State& state, int direction);
 void movement_step(app::Game& game);
 
