@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/interpreter.h"
 #include "ratio_reporter.h"
-#include "script/interpreter.h"
 #include "script/triggers.h"
 #include "support/script_game.h"
 

@@ -13,14 +13,15 @@
 #include <memory>
 #include <vector>
 
-#include "battle/party.h"
 #include "data/bits.h"
 #include "data/general_data.h"
 #include "display/pages.h"
+#include "party/party.h"
+#include "play/walkabout_loop.h"
 #include "ratio_reporter.h"
 #include "support/loaded_game.h"
+#include "walkabout/drawing.h"
 #include "walkabout/movement.h"
-#include "walkabout/walkabout.h"
 
 namespace {
 
@@ -74,8 +75,8 @@ struct Walk {
         vellum::data::set_bit(game.general_data, vellum::data::kGenSuspendBits,
                               vellum::data::kSuspendNpcCollisions, 1);
         vellum::test::start_new_game(game);
-        vellum::battle::add_hero(game, 2, 1);
-        vellum::battle::add_hero(game, 3, 2);
+        vellum::party::add_hero(game, 2, 1);
+        vellum::party::add_hero(game, 3, 2);
         walkabout::load_walker_sprites(game);
         ticks = 0;
     }
@@ -84,7 +85,7 @@ struct Walk {
     void tick() {
         auto& game = loaded->game;
         const auto before = game.walkabout.trail[0];
-        walkabout::walkabout_tick(game);
+        vellum::play::walkabout_tick(game);
         const auto& after = game.walkabout.trail[0];
         if (after.x == before.x && after.y == before.y) ++still_ticks;
         ++ticks;

@@ -36,19 +36,20 @@
 #include <string_view>
 #include <vector>
 
-#include "app/exit_request.h"
-#include "app/game.h"
-#include "battle/party.h"
 #include "data/debug_log.h"
 #include "display/map_layer.h"
 #include "display/pages.h"
 #include "display/text.h"
+#include "game/game.h"
 #include "input/keys.h"
+#include "party/party.h"
+#include "platform/exit_request.h"
 #include "platform/headless/headless_platform.h"
+#include "play/walkabout_loop.h"
 #include "scratch_file.h"
+#include "walkabout/drawing.h"
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
-#include "walkabout/walkabout.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int ticks = header[5] % (kMaxTicks + 1);
 
     platform::HeadlessPlatform platform(timeline(header), kRunForMs, *scratch_dir);
-    app::Game game(platform);
+    game::Game game(platform);
     // Relative names, as the run is in the scratch directory: every record read opens its
     // lump afresh, and a short path is cheaper to open.
     game.working_directory = ".";
@@ -198,11 +199,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gen[data::kGenScriptBackdrop] = (header[15] >> 1) & 1;
     for (int h = 0; h < heroes; ++h) {
         game.party.hero_ids[static_cast<std::size_t>(h)] = h + 1;
-        auto& top = game.party.hero_stats[static_cast<std::size_t>(h)][battle::kMaximum];
-        top[battle::kStatPicture] = (header[4] >> 3) & 1;
-        top[battle::kStatPalette] = (header[4] >> 4) & 1;
-        top[battle::kStatHp] = 10;
-        game.party.hero_stats[static_cast<std::size_t>(h)][battle::kCurrent][battle::kStatHp] = 10;
+        auto& top = game.party.hero_stats[static_cast<std::size_t>(h)][party::kMaximum];
+        top[party::kStatPicture] = (header[4] >> 3) & 1;
+        top[party::kStatPalette] = (header[4] >> 4) & 1;
+        top[party::kStatHp] = 10;
+        game.party.hero_stats[static_cast<std::size_t>(h)][party::kCurrent][party::kStatHp] = 10;
     }
 
     // The lumps, the record ones at the map's record.
@@ -262,7 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         gen[data::kGenCameraArg1] = static_cast<std::int8_t>(header[9]);
         gen[data::kGenCameraArg2] = static_cast<std::int8_t>(header[10]);
         gen[data::kGenCameraArg3] = static_cast<std::int8_t>(header[11]);
-        game.current_map = map;
+        game.map.current = map;
         game.map.after_battle = flags & 4;
         game.map.after_load = flags & 8;
         walkabout::prepare_map(game);
@@ -276,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             data::set_bit(gen, data::kGenOptionBits, data::kOptionNoDebugKeys, 1);
         }
 
-        battle::update_hero_tags(game);
+        party::update_hero_tags(game);
         game.display.palettes.fade_in_pending = flags & 16 ? 1 : 0;
         game.walkabout.walls_off = flags & 32 ? 1 : 0;
         game.walkabout.force_arrival = 1;
@@ -286,10 +287,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             platform.sleep_ms(static_cast<int>(kWalkStartMs - platform.now_ms()));
         }
         for (int t = 0; t < ticks; ++t) {
-            if (!walkabout::walkabout_tick(game)) break;
+            if (!play::walkabout_tick(game)) break;
         }
         if (ticks == 0) walkabout::display_walkabout(game);
-    } catch (const app::ExitRequest&) {
+    } catch (const platform::ExitRequest&) {
         // A notice that outlived the timeline's taps, or the emergency exit: the run is over.
     }
 

@@ -24,19 +24,19 @@
 #include <system_error>
 #include <vector>
 
-#include "app/exit_request.h"
-#include "app/game.h"
 #include "data/bits.h"
 #include "data/debug_log.h"
 #include "data/general_data.h"
 #include "display/pages.h"
 #include "display/text.h"
+#include "game/game.h"
+#include "game/script_machine.h"
 #include "input/controls.h"
 #include "input/keys.h"
+#include "interpreter/interpreter.h"
+#include "platform/exit_request.h"
 #include "platform/platform.h"
 #include "scratch_file.h"
-#include "script/interpreter.h"
-#include "script/machine.h"
 #include "script/memory.h"
 #include "script/triggers.h"
 
@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     KeyHeldPlatform platform;
-    app::Game game(platform);
+    game::Game game(platform);
     game.working_directory = ".";
     game.game_prefix = "fz";
     display::open_display(game.display.video, platform);
@@ -210,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             script::run_scripts(game);
             if (!machine_sound(m)) __builtin_trap();
         }
-    } catch (const app::ExitRequest&) {
+    } catch (const platform::ExitRequest&) {
         // The window closed in a wait: the run is over, from the middle of a step too.
     }
     if (!machine_sound(m)) __builtin_trap();

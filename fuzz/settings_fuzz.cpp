@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/settings.h"
+#include "data/settings.h"
 #include "input/joystick.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (button < 2 || button > 3) std::abort();
     }
     (void)vellum::input::joyset_text(joysticks);
-    (void)vellum::app::parse_settings(text);
+    (void)vellum::data::parse_settings(text);
     return 0;
 }

@@ -17,11 +17,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/exit_request.h"
-#include "app/game.h"
 #include "data/debug_log.h"
 #include "display/pages.h"
 #include "display/text.h"
+#include "game/game.h"
+#include "platform/exit_request.h"
 #include "platform/headless/headless_platform.h"
 #include "scratch_file.h"
 #include "walkabout/text_box.h"
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::remove(data::kDebugLogName, ignored);
 
     platform::HeadlessPlatform platform({}, kRunForMs, *scratch_dir);
-    app::Game game(platform);
+    game::Game game(platform);
     game.working_directory = ".";
     game.game_prefix = "fz";
     display::open_display(game.display.video, platform);
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 walkabout::close_text_box(game);
             }
         }
-    } catch (const app::ExitRequest&) {
+    } catch (const platform::ExitRequest&) {
         // The clock ran out in a wait: the run is over.
     }
     if (game.party.gold < 0 || game.party.gold > walkabout::kMostGold) __builtin_trap();

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/party.h"
-#include "script/globals.h"
+#include "game/script_globals.h"
+#include "party/party.h"
 #include "walkabout/text_codes.h"
 
 namespace {
@@ -34,13 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace vellum;
     const std::size_t width = data[0] % 80;
 
-    battle::Party party;
+    party::Party party;
     std::size_t at = 1;
     std::size_t hero_slots[kHeroes];
     for (std::size_t h = 0; h < kHeroes; ++h, at += 3) {
         std::int16_t id;
         std::memcpy(&id, data + at + 1, 2);
-        hero_slots[h] = data[at] % battle::kPartySlots;
+        hero_slots[h] = data[at] % party::kPartySlots;
         party.hero_ids[hero_slots[h]] = id;
     }
     script::Globals globals;

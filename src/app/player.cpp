@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -13,17 +12,17 @@
 
 #include "app/command_line.h"
 #include "app/crash_handler.h"
-#include "app/exit_request.h"
-#include "app/game.h"
 #include "app/game_choice.h"
-#include "app/notices.h"
 #include "app/title.h"
 #include "audio/music.h"
 #include "data/archive.h"
 #include "data/general_data.h"
 #include "data/workdir.h"
 #include "display/font.h"
+#include "game/game.h"
+#include "game/notices.h"
 #include "input/joystick.h"
+#include "platform/exit_request.h"
 #include "platform/headless/headless_platform.h"
 
 namespace vellum::app {
@@ -39,7 +38,7 @@ int crash_error_code(const std::exception& e) {
     return 1;
 }
 
-CrashReport crash_report_for(const Game& game, const ProgramPaths& paths,
+CrashReport crash_report_for(const game::Game& game, const ProgramPaths& paths,
                              const std::string& program_name) {
     CrashReport report;
     report.support_address = game.settings.support_address;
@@ -78,14 +77,21 @@ std::unique_ptr<platform::Platform> make_headless(const CommandLine& cl, std::st
                                                         std::filesystem::current_path(ec));
 }
 
-// The window's clock starts wherever the platform likes, so the seed comes from the calendar.
-std::uint32_t clock_seed() {
-    return static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+// The window's clock starts wherever the platform likes, so the seed comes from the calendar,
+// with the clock's fraction of a second to tell apart two starts within one second.
+std::uint32_t clock_seed(platform::Platform& platform) {
+    const auto t = platform.calendar_time();
+    const std::uint64_t stamp =
+        ((((std::uint64_t(t.year) * 12 + t.month) * 31 + t.day) * 24 + t.hour) * 60 + t.minute) *
+            60 +
+        t.second;
+    const auto micros = static_cast<std::uint64_t>(platform.now_seconds() * 1e6);
+    return static_cast<std::uint32_t>(stamp * 1000003u ^ micros);
 }
 
 // The first screen of every start: the start-up colours, the built-in font, the display open
 // and "Loading..." on the shown page.
-void start_display(Game& game, const CommandLine& cl) {
+void start_display(game::Game& game, const CommandLine& cl) {
     auto& d = game.display;
     display::set_startup_colours(d.palettes.master);
     const auto& font = display::builtin_font();
@@ -98,7 +104,7 @@ void start_display(Game& game, const CommandLine& cl) {
     display::set_text_colour(d.text, 15, 0);
 }
 
-void show_loading(Game& game) {
+void show_loading(game::Game& game) {
     auto& d = game.display;
     constexpr std::string_view kLoading = "Loading...";
     display::draw_outlined_text(d.video, d.text, kLoading, display::center_text_x(kLoading, 160), 6,
@@ -108,27 +114,27 @@ void show_loading(Game& game) {
     display::present_page(d.video, game.platform, d.video.show_page);
 }
 
-// The outer loop's one pass for a game given directly. Returns through ExitRequest only.
-void play(Game& game, const CommandLine& cl, const ProgramPaths& paths,
+// The outer loop's one pass for a game given directly. Returns through platform::ExitRequest only.
+void play(game::Game& game, const CommandLine& cl, const ProgramPaths& paths,
           data::WorkingDirectory& work, const std::string& program_name) {
     game.exe_directory = paths.exe_directory;
-    game.settings = load_settings(paths.exe_directory);
+    game.settings = data::load_settings(paths.exe_directory);
     game.working_directory = work.path();
     if (!cl.keyboard_only) input::probe_joysticks(game.joysticks, game.platform);
-    game.random.seed(cl.seed ? *cl.seed : cl.headless ? 0 : clock_seed());
+    game.random.seed(cl.seed ? *cl.seed : cl.headless ? 0 : clock_seed(game.platform));
     start_display(game, cl);
     install_crash_handler(crash_report_for(game, paths, program_name), work.path(),
                           work.lock_descriptor());
 
     audio::open_audio(game.music, game.platform);
-    game.saved_music_volume = audio::get_music_volume(game.music);
+    game.music.restore_volume = audio::get_music_volume(game.music);
     audio::set_music_volume(game.music, game.platform, 0);
     input::reset_joystick_settings(game.joysticks);
 
     const auto game_file = choose_game_file(cl.game, paths);
     if (!game_file) {
         usage_error(cl.game.empty() ? "no game to play" : "no game archive at " + cl.game);
-        throw ExitRequest{2, false, {}};
+        throw platform::ExitRequest{2, false, {}};
     }
     game.game_file = *game_file;
     game.game_given_directly = true;
@@ -140,12 +146,12 @@ void play(Game& game, const CommandLine& cl, const ProgramPaths& paths,
     load_game_data(game);
 
     run_title_loop(game);
-    throw ExitRequest{0, true, {}};
+    throw platform::ExitRequest{0, true, {}};
 }
 
 // exit_player: the music and (when asked) the screen faded, the audio closed and the display
 // closed. The working directory goes afterwards, in run_player.
-void finish(Game& game, const ExitRequest& exit) {
+void finish(game::Game& game, const platform::ExitRequest& exit) {
     audio::fade_music_volume(game.music, game.platform, 0);
     if (exit.fade && display::display_open(game.display.video)) {
         auto& d = game.display;
@@ -157,16 +163,17 @@ void finish(Game& game, const ExitRequest& exit) {
 
 }  // namespace
 
-void load_game_data(Game& game) {
+void load_game_data(game::Game& game) {
     auto& d = game.display;
     const auto& prefix = game.game_prefix;
     const auto report = error_prompt_reporter(game);
     display::load_master_palette(d.palettes, prefix, report);
     data::load_block_file(prefix + ".fnt", d.text.font_buffer, "font missing from " + prefix,
                           report);
-    data::load_block_file(prefix + ".gen", game.general_buffer,
-                          "general data missing from " + prefix, report);
-    std::copy_n(game.general_buffer.begin(), data::kGeneralDataSize, game.general_data.begin());
+    data::WordBuffer general_buffer(data::kGeneralBufferSize, 0);
+    data::load_block_file(prefix + ".gen", general_buffer, "general data missing from " + prefix,
+                          report);
+    std::copy_n(general_buffer.begin(), data::kGeneralDataSize, game.general_data.begin());
     check_game_version(game, game.general_data[data::kGenFormatVersion]);
     display::set_font(d.text, d.text.font_buffer);
 
@@ -248,16 +255,16 @@ int run_player(const std::vector<std::string>& args, const WindowPlatformFactory
     std::string console_message;
     std::vector<std::string> crash_lines;
     {
-        Game game(*platform);
+        game::Game game(*platform);
         try {
             try {
                 play(game, cl, paths, work, program_name);
-            } catch (const ExitRequest& exit) {
+            } catch (const platform::ExitRequest& exit) {
                 status = exit.status;
                 console_message = exit.console_message;
                 finish(game, exit);
             }
-        } catch (const ExitRequest& exit) {
+        } catch (const platform::ExitRequest& exit) {
             // Ending again while ending (a window closed during the fade): end at once.
             status = exit.status;
             audio::close_audio(game.music, game.platform);

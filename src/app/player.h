@@ -11,6 +11,10 @@
 
 #include "platform/platform.h"
 
+namespace vellum::game {
+struct Game;
+}
+
 namespace vellum::app {
 
 inline constexpr const char* kVersionString = "VELLUMKIT Player tamarind 20060211";
@@ -24,10 +28,9 @@ using WindowPlatformFactory =
 std::string unpack_game(const std::filesystem::path& game_file,
                         const std::filesystem::path& working_directory);
 
-struct Game;
 // The game's palette, font and general data, its version, and how often each formation set's
 // battles come.
-void load_game_data(Game& game);
+void load_game_data(game::Game& game);
 
 // Runs the player and returns the process's exit status. args excludes the program's name,
 // which comes apart for the crash report.

@@ -3,29 +3,31 @@
 #include <algorithm>
 #include <string>
 
-#include "app/exit_request.h"
-#include "app/notices.h"
 #include "audio/music.h"
-#include "battle/party.h"
 #include "data/debug_log.h"
 #include "data/numbers.h"
 #include "display/palette.h"
 #include "display/pictures.h"
 #include "display/text.h"
+#include "game/controls.h"
+#include "game/joystick_setup.h"
+#include "game/notices.h"
 #include "input/controls.h"
 #include "input/joystick.h"
 #include "input/keys.h"
 #include "input/tick.h"
 #include "inventory/inventory.h"
+#include "party/party.h"
+#include "platform/exit_request.h"
+#include "play/walkabout_loop.h"
 #include "script/memory.h"
 #include "script/triggers.h"
 #include "walkabout/movement.h"
-#include "walkabout/walkabout.h"
 
 namespace vellum::app {
 namespace {
 
-void play_title_song(Game& game) {
+void play_title_song(game::Game& game) {
     const int song = game.general_data[data::kGenTitleSong];
     if (song >= 1) {
         audio::play_song(game.music, game.platform, game.working_directory, game.game_prefix,
@@ -40,26 +42,26 @@ bool any_key_pressed(const input::Keyboard& keyboard) {
     return false;
 }
 
-void start_tick(Game& game) {
-    input::start_tick(game.tick_clock, game.platform, game.tick_ms);
+void start_tick(game::Game& game) {
+    input::start_tick(game.tick_clock, game.platform, game.tick_clock.speed_ms);
     input::poll_keys(game.keyboard, game.platform);
-    input::read_controls(game);
+    game::read_controls(game);
 }
 
-void end_tick(Game& game) {
+void end_tick(game::Game& game) {
     input::end_tick(game.tick_clock, game.platform, game.keyboard);
 }
 
 }  // namespace
 
-[[noreturn]] void leave_game(Game& game) {
+[[noreturn]] void leave_game(game::Game& game) {
     (void)game;
     // The browser that a game chosen in it would return to is not part of this player yet, so
     // every game is a game given directly.
-    throw ExitRequest{0, true};
+    throw platform::ExitRequest{0, true};
 }
 
-void title_screen(Game& game) {
+void title_screen(game::Game& game) {
     auto& d = game.display;
     auto& video = d.video;
     display::clear_page(video, 3);
@@ -67,13 +69,13 @@ void title_screen(Game& game) {
                           game.general_data[data::kGenTitlePicture], 3);
     d.palettes.fade_in_pending = 2;
     play_title_song(game);
-    audio::fade_music_volume(game.music, game.platform, game.saved_music_volume);
+    audio::fade_music_volume(game.music, game.platform, game.music.restore_volume);
 
     // Two polls: a key still held from before the title reads as already seen.
     input::poll_keys(game.keyboard, game.platform);
-    input::start_tick(game.tick_clock, game.platform, game.tick_ms);
+    input::start_tick(game.tick_clock, game.platform, game.tick_clock.speed_ms);
     input::poll_keys(game.keyboard, game.platform);
-    input::read_controls(game);
+    game::read_controls(game);
 
     for (;;) {
         start_tick(game);
@@ -85,7 +87,7 @@ void title_screen(Game& game) {
             input::read_joystick(game.joysticks, game.platform, n);
             const auto& state = game.joysticks.state;
             if (state[input::kJoyButton0] == 0 || state[input::kJoyButton1] == 0) {
-                input::load_joystick_settings(game);
+                game::load_joystick_settings(game);
                 return;
             }
             // A stick that does not start the game on the title is not one the player uses.
@@ -96,7 +98,7 @@ void title_screen(Game& game) {
         display::copy_page(video, game.platform, 3, video.draw_page);
         if (d.palettes.fade_in_pending == 1) {
             d.palettes.fade_in_pending = 0;
-            audio::fade_music_volume(game.music, game.platform, game.saved_music_volume);
+            audio::fade_music_volume(game.music, game.platform, game.music.restore_volume);
             display::fade_in(video, d.palettes, game.platform);
         } else if (d.palettes.fade_in_pending > 1) {
             --d.palettes.fade_in_pending;
@@ -105,14 +107,9 @@ void title_screen(Game& game) {
     }
 }
 
-void reset_game_state(Game& game) {
-    game.tags = {};
-    game.current_map = 0;
-    game.party = {};
-    game.inventory = {};
-    game.globals = {};
-    game.map = {};
-    game.walkabout = {};
+void reset_game_state(game::Game& game) {
+    game.state() = game::GameState{};
+    // The map view points into the tables of the game just replaced.
     game.display.map = {};
     const auto report = error_prompt_reporter(game);
     data::load_block_file(game.game_prefix + ".gen", game.general_data,
@@ -120,15 +117,14 @@ void reset_game_state(Game& game) {
     display::load_master_palette(game.display.palettes, game.game_prefix, report);
 }
 
-void run_title_loop(Game& game) {
+void run_title_loop(game::Game& game) {
     auto& video = game.display.video;
     for (;;) {
         inventory::reset_inventory(game);
-        game.walkabout.game_over = 0;
-        game.walkabout.quit_requested = 0;
+        walkabout::place_at_start(game);
         game.walkabout.battle_countdown =
             static_cast<int>(data::random_spread(game.random, 100, 60));
-        game.current_map = game.general_data[data::kGenStartMap];
+        game.map.current = game.general_data[data::kGenStartMap];
         script::reset_scripts(game.script);
 
         int chosen_slot = kNewGame;
@@ -137,7 +133,7 @@ void run_title_loop(Game& game) {
             title_screen(game);
         } else if (!data::general_option(game.general_data, data::kOptionSkipLoadMenu)) {
             play_title_song(game);
-            audio::fade_music_volume(game.music, game.platform, game.saved_music_volume);
+            audio::fade_music_volume(game.music, game.platform, game.music.restore_volume);
             display::clear_page(video, 3);
         }
 
@@ -148,14 +144,14 @@ void run_title_loop(Game& game) {
         if (chosen_slot == kLeaveGame) leave_game(game);
         display::clear_page(video, 0);
         display::clear_page(video, 1);
-        battle::add_hero(game, 1, 0);
+        party::add_hero(game, 1, 0);
         if (game.general_data[data::kGenNewGameScript] >= 1) {
             script::start_event_script(game, game.general_data[data::kGenNewGameScript], "newgame");
         }
 
         std::fill(game.map.tile_map.begin(), game.map.tile_map.end(), 0);
         std::fill(game.map.pass_map.begin(), game.map.pass_map.end(), 0);
-        walkabout::run_walkabout(game);
+        play::run_walkabout(game);
 
         reset_game_state(game);
         if (data::general_option(game.general_data, data::kOptionSkipTitle) &&

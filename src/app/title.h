@@ -2,7 +2,7 @@
 // The title loop: the title screen, a new game (or, with the save menus, a loaded one), the
 // game itself, and back to the title when it ends.
 
-#include "app/game.h"
+#include "game/game.h"
 
 namespace vellum::app {
 
@@ -12,17 +12,17 @@ inline constexpr int kNewGame = -1;
 
 // Shows the title picture until a key is pressed, then returns to start the game. The menu key
 // leaves the game instead (leave_game).
-void title_screen(Game& game);
+void title_screen(game::Game& game);
 
 // Runs until a game ends while the game skips both the title and the load menu; leaving from
 // the title goes through leave_game.
-void run_title_loop(Game& game);
+void run_title_loop(game::Game& game);
 
 // Leaving from the title or the load menu. A game given directly ends the program with a fade;
 // a game from the browser would go back to the browser, which this player does not have yet.
-[[noreturn]] void leave_game(Game& game);
+[[noreturn]] void leave_game(game::Game& game);
 
 // The game tables made afresh after a game, and the general data and master palette read again.
-void reset_game_state(Game& game);
+void reset_game_state(game::Game& game);
 
 }  // namespace vellum::app

@@ -32,6 +32,8 @@ struct Music {
     // MIDI files converted from BAM songs while the audio is open; removed at close_audio.
     std::vector<std::filesystem::path> converted_files;
     int current_song = -1;  // CurrentSong: the song last started by play_song, -1 for none
+    // The volume the music comes back to after the silences around screen changes.
+    int restore_volume = 8;
 };
 
 // The mixer's 0 to 128 for a level 0 to 15: silence at 0, 16 at 1, 128 at 15.

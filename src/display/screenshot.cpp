@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "display/bitmap.h"
+#include "platform/bitmap.h"
 
 namespace vellum::display {
 
@@ -30,7 +30,7 @@ std::optional<std::filesystem::path> save_screenshot(const Video& video,
     for (std::size_t i = 0; i < n; ++i)
         colours[i] = static_cast<std::uint8_t>(master_palette[i] & 63);
     const auto path = screenshot_path(game_file);
-    if (!write_bitmap(path, platform::PageView(pixels.data(), kPageBytes), colours)) {
+    if (!platform::write_bitmap(path, platform::PageView(pixels.data(), kPageBytes), colours)) {
         return std::nullopt;
     }
     return path;

@@ -3,10 +3,6 @@
 
 #include <array>
 
-namespace vellum::app {
-struct Game;
-}
-
 namespace vellum::input {
 
 inline constexpr int kControlUp = 0;
@@ -25,10 +21,7 @@ using Controls = std::array<int, 21>;
 
 // up, down, left, right, use x3, menu x2, run x2, calibrate (with Ctrl), and a spare that maps to
 // nothing. Fixed: the game has never let them be changed.
-inline constexpr std::array<int, 13> kKeyBindings = {72, 80, 75, 77, 57, 28, 29, 1, 56, 1, 15, 36, 51};
-
-// The tick's control mapping, right after poll_keys: also the emergency exit (Page Up, Page
-// Down and Esc), Alt + Enter for full screen, F12 for a screenshot and the pause key.
-void read_controls(app::Game& game);
+inline constexpr std::array<int, 13> kKeyBindings = {72, 80, 75, 77, 57, 28, 29,
+                                                     1,  56, 1,  15, 36, 51};
 
 }  // namespace vellum::input

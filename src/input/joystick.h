@@ -10,10 +10,6 @@
 #include "input/controls.h"
 #include "platform/platform.h"
 
-namespace vellum::app {
-struct Game;
-}
-
 namespace vellum::input {
 
 inline constexpr int kJoystickStateSize = 15;
@@ -41,6 +37,12 @@ struct Joysticks {
     std::array<ButtonPhase, 2> button_phase{};
 };
 
+// Button elements come from a file: anything but 2 or 3 would name the stick instead.
+int button_element(const Joysticks& joysticks, int setting);
+bool button_down(const Joysticks& joysticks, int element);
+// Joystick 0 or 1, whichever is there first; -1 for none.
+int first_present(const Joysticks& joysticks);
+
 // Thresholds 150, 650, 150, 650; button element 2 is use, 3 is menu.
 void reset_joystick_settings(Joysticks& joysticks);
 
@@ -60,15 +62,5 @@ void map_joystick_controls(Joysticks& joysticks, Controls& controls, platform::P
 // not whole numbers (thresholds: 16-bit ones) are skipped.
 void parse_joyset(Joysticks& joysticks, std::string_view text);
 std::string joyset_text(const Joysticks& joysticks);
-
-// Reads "joyset.ini" beside the executable and waits one tick; without the file the player is
-// asked to calibrate instead.
-void load_joystick_settings(app::Game& game);
-// Best effort: false (and a debug-log line) when the file could not be written.
-bool save_joystick_settings(app::Game& game);
-
-// The interactive "Calibrate Joystick" screen; Esc leaves it at once. Writes "joyset.ini" when
-// the player gets through all six prompts.
-void calibrate_joystick(app::Game& game);
 
 }  // namespace vellum::input

@@ -1,6 +1,6 @@
 #include "input/keys.h"
 
-#include "app/exit_request.h"
+#include "platform/exit_request.h"
 
 namespace vellum::input {
 
@@ -24,7 +24,7 @@ void apply_key_poll(Keyboard& keyboard, const platform::KeySnapshot& down) {
 void poll_keys(Keyboard& keyboard, platform::Platform& platform) {
     platform::KeySnapshot down{};
     platform.poll_keys(down);
-    if (platform.close_requested()) throw app::ExitRequest{0, false};
+    if (platform.close_requested()) throw platform::ExitRequest{0, false};
     apply_key_poll(keyboard, down);
 }
 
@@ -33,7 +33,7 @@ int wait_for_any_key(platform::Platform& platform) {
     for (;;) {
         platform::KeySnapshot down{};
         platform.poll_keys(down);
-        if (platform.close_requested()) throw app::ExitRequest{0, false};
+        if (platform.close_requested()) throw platform::ExitRequest{0, false};
         for (int code = 0; code < platform::kKeyCount; ++code) {
             if (down[code]) return code;
         }

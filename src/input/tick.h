@@ -6,8 +6,13 @@
 
 namespace vellum::input {
 
+// The player's start-up speed: 80 ms requested, 55 ms ticks in effect.
+inline constexpr int kStartTickMs = 80;
+
 struct TickClock {
     double target_seconds = 0;  // when the current tick ends
+    // The requested tick length, which the author's keys can change while playing.
+    int speed_ms = kStartTickMs;
 };
 
 // The effective tick length: the requested speed in whole 55 ms steps.

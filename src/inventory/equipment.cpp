@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/game.h"
-#include "battle/party.h"
 #include "data/bits.h"
+#include "game/game.h"
 #include "inventory/inventory.h"
+#include "party/party.h"
 
 namespace vellum::inventory {
 namespace {
 
 bool valid_place(int slot, int place) {
-    return slot >= 0 && slot < battle::kPartySlots && place >= 0 && place < kEquipPlaces;
+    return slot >= 0 && slot < party::kPartySlots && place >= 0 && place < kEquipPlaces;
 }
 
 // Scripts may have put any value into a stat, so a bonus on top must saturate, not wrap.
@@ -23,17 +23,16 @@ std::int32_t to_word32(std::int64_t value) {
 
 // sign +1 puts the item's bonuses on, -1 takes them off; then the stats settle as both
 // directions want them.
-void apply_bonuses(battle::StatRows& stats, data::ConstWordSpan item, int sign) {
-    for (int s = 0; s < battle::kStatCount; ++s) {
-        const std::int64_t bonus = item[static_cast<std::size_t>(battle::kItemStatBonusBase + s)];
-        stats[battle::kMaximum][s] = to_word32(stats[battle::kMaximum][s] + sign * bonus);
+void apply_bonuses(party::StatRows& stats, data::ConstWordSpan item, int sign) {
+    for (int s = 0; s < party::kStatCount; ++s) {
+        const std::int64_t bonus = item[static_cast<std::size_t>(party::kItemStatBonusBase + s)];
+        stats[party::kMaximum][s] = to_word32(stats[party::kMaximum][s] + sign * bonus);
     }
-    for (int s = battle::kStatAttack; s < battle::kStatCount; ++s) {
-        stats[battle::kCurrent][s] = stats[battle::kMaximum][s];
+    for (int s = party::kStatAttack; s < party::kStatCount; ++s) {
+        stats[party::kCurrent][s] = stats[party::kMaximum][s];
     }
-    for (int s = 0; s < battle::kStatCount; ++s) {
-        stats[battle::kCurrent][s] =
-            std::min(stats[battle::kCurrent][s], stats[battle::kMaximum][s]);
+    for (int s = 0; s < party::kStatCount; ++s) {
+        stats[party::kCurrent][s] = std::min(stats[party::kCurrent][s], stats[party::kMaximum][s]);
     }
 }
 
@@ -48,7 +47,7 @@ bool may_equip(data::ConstWordSpan item, std::int64_t hero_number) {
     return data::read_bit(item, kItemEquipBits, hero_number) != 0;
 }
 
-void equip(app::Game& game, int item_id, int slot, int place, int default_weapon) {
+void equip(game::Game& game, int item_id, int slot, int place, int default_weapon) {
     if (!valid_place(slot, place) || item_id < 1) return;
     auto& party = game.party;
     const auto u = static_cast<std::size_t>(slot);
@@ -56,15 +55,15 @@ void equip(app::Game& game, int item_id, int slot, int place, int default_weapon
     auto& stats = party.hero_stats[u];
     apply_bonuses(stats, item, +1);
     if (place == kWeaponPlace) {
-        stats[battle::kCurrent][battle::kStatWeaponPicture] = item[battle::kItemWeaponPicture];
-        stats[battle::kMaximum][battle::kStatWeaponPicture] = item[battle::kItemWeaponPalette];
-        party.battle_menu[u][0] = std::max(item[battle::kItemWeaponAttack], 1);
+        stats[party::kCurrent][party::kStatWeaponPicture] = item[party::kItemWeaponPicture];
+        stats[party::kMaximum][party::kStatWeaponPicture] = item[party::kItemWeaponPalette];
+        party.battle_menu[u][0] = std::max(item[party::kItemWeaponAttack], 1);
     }
     party.equipment[u][static_cast<std::size_t>(place)] = item_id;
     if (!stays_out_of_bag(item_id, place, default_weapon)) remove_item(game, item_id);
 }
 
-void unequip(app::Game& game, int slot, int place, int default_weapon, bool put_default_back) {
+void unequip(game::Game& game, int slot, int place, int default_weapon, bool put_default_back) {
     if (!valid_place(slot, place)) return;
     auto& worn =
         game.party.equipment[static_cast<std::size_t>(slot)][static_cast<std::size_t>(place)];

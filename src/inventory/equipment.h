@@ -7,7 +7,7 @@
 
 #include "data/records.h"
 
-namespace vellum::app {
+namespace vellum::game {
 struct Game;
 }
 
@@ -30,11 +30,11 @@ bool may_equip(data::ConstWordSpan item, std::int64_t hero_number);
 // its maximum. The weapon place also takes the weapon's picture, palette and battle attack.
 // One of the item leaves the bag, unless it is the default weapon put in the weapon place.
 // Slots outside 0..40, places outside 0..4 and ids below 1 change nothing.
-void equip(app::Game& game, int item_id, int slot, int place, int default_weapon);
+void equip(game::Game& game, int item_id, int slot, int place, int default_weapon);
 // The reverse for whatever the place holds (nothing for an empty place): bonuses out, stats
 // 2..11 refilled, current values capped, the item back into the bag (the default weapon in the
 // weapon place excepted) and the place emptied. With put_default_back the weapon place then
 // takes the default weapon.
-void unequip(app::Game& game, int slot, int place, int default_weapon, bool put_default_back);
+void unequip(game::Game& game, int slot, int place, int default_weapon, bool put_default_back);
 
 }  // namespace vellum::inventory

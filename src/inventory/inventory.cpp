@@ -3,14 +3,13 @@
 #include <filesystem>
 #include <string>
 
-#include "app/game.h"
-#include "battle/party.h"
 #include "data/bits.h"
 #include "data/debug_log.h"
 #include "data/general_data.h"
+#include "data/global_text.h"
 #include "data/records.h"
-#include "inventory/global_text.h"
-#include "walkabout/movement.h"
+#include "game/game.h"
+#include "party/party.h"
 
 namespace vellum::inventory {
 namespace {
@@ -65,14 +64,14 @@ std::string count_text(std::int32_t count) {
     return " " + digits;
 }
 
-void set_tag(app::Game& game, std::int32_t tag, int value) {
+void set_tag(game::Game& game, std::int32_t tag, int value) {
     // The numbers come from item records; ones that name no tag are skipped without a log line,
     // since this runs after every text box.
     if (tag < kLowestItemTag || tag >= data::kTagCount) return;
     data::set_bit(game.tags, 0, tag, value);
 }
 
-void set_item_tag(app::Game& game, int id, ItemWord word) {
+void set_item_tag(game::Game& game, int id, ItemWord word) {
     if (!storable_id(id)) return;
     const auto& tags = game.inventory.item_tags[static_cast<std::size_t>(id - 1)];
     set_tag(game, tags[static_cast<std::size_t>(word - kFirstItemTagWord)], 1);
@@ -80,7 +79,7 @@ void set_item_tag(app::Game& game, int id, ItemWord word) {
 
 }  // namespace
 
-data::WordBuffer load_item_record(app::Game& game, std::int64_t item_number) {
+data::WordBuffer load_item_record(game::Game& game, std::int64_t item_number) {
     data::WordBuffer record(static_cast<std::size_t>(kItemRecordWords), 0);
     // A target of our own: the game's stays whatever its last user set it to.
     data::RecordTarget target;
@@ -103,13 +102,13 @@ const std::string& entry_name(const Inventory& inventory, int e) {
     return inventory.names[index_of(e)];
 }
 
-std::string item_name(app::Game& game, int item_number) {
+std::string item_name(game::Game& game, int item_number) {
     if (item_number < 0) return {};
     const data::WordBuffer record = load_item_record(game, item_number);
-    return battle::character_text(record, kItemNameLengthWord, kItemNameLength);
+    return party::character_text(record, kItemNameLengthWord, kItemNameLength);
 }
 
-void rebuild_name(app::Game& game, int slot) {
+void rebuild_name(game::Game& game, int slot) {
     if (!valid_slot(slot)) return;
     const std::int32_t value = game.inventory.entries[index_of(slot)];
     std::string& name = game.inventory.names[index_of(slot)];
@@ -121,7 +120,7 @@ void rebuild_name(app::Game& game, int slot) {
            count_text(slot_count(value));
 }
 
-bool add_item(app::Game& game, int id) {
+bool add_item(game::Game& game, int id) {
     if (!storable_id(id)) {
         data::debug_log("add_item: item id " + std::to_string(id) + " cannot be held in a slot");
         return false;
@@ -147,7 +146,7 @@ bool add_item(app::Game& game, int id) {
     return true;
 }
 
-bool remove_item(app::Game& game, int id) {
+bool remove_item(game::Game& game, int id) {
     if (!storable_id(id)) return false;
     auto& entries = game.inventory.entries;
     for (int slot = 0; slot < kSlots; ++slot) {
@@ -161,7 +160,7 @@ bool remove_item(app::Game& game, int id) {
     return false;
 }
 
-bool use_up_slot(app::Game& game, int slot) {
+bool use_up_slot(game::Game& game, int slot) {
     if (!valid_slot(slot)) return false;
     std::int32_t& value = game.inventory.entries[index_of(slot)];
     if (!holds_item(value)) return false;
@@ -171,7 +170,7 @@ bool use_up_slot(app::Game& game, int slot) {
     return count <= 0;
 }
 
-void load_item_tag_table(app::Game& game) {
+void load_item_tag_table(game::Game& game) {
     for (int item = 0; item < kItemIds; ++item) {
         const data::WordBuffer record = load_item_record(game, item);
         auto& tags = game.inventory.item_tags[static_cast<std::size_t>(item)];
@@ -179,7 +178,7 @@ void load_item_tag_table(app::Game& game) {
     }
 }
 
-void update_item_tags(app::Game& game) {
+void update_item_tags(game::Game& game) {
     for (const auto& tags : game.inventory.item_tags) {
         for (const std::int32_t tag : tags) set_tag(game, tag, 0);
     }
@@ -194,28 +193,27 @@ void update_item_tags(app::Game& game) {
         for (const std::int32_t id : equipment[party_slot]) {
             set_item_tag(game, id, kItemTagHave);
             set_item_tag(game, id, kItemTagEquipped);
-            if (party_slot < static_cast<std::size_t>(battle::kActiveSlots)) {
+            if (party_slot < static_cast<std::size_t>(party::kActiveSlots)) {
                 set_item_tag(game, id, kItemTagEquippedActive);
             }
         }
     }
 }
 
-void reset_inventory(app::Game& game) {
+void reset_inventory(game::Game& game) {
     Inventory& inventory = game.inventory;
     const std::filesystem::path texts = game.game_prefix + ".stt";
     for (const Command& command : kCommands) {
         inventory.entries[index_of(command.entry)] = 1;
-        inventory.names[index_of(command.entry)] =
-            padded(global_text(texts, command.text_index, command.default_caption, kCaptionLength),
-                   kEntryNameLength);
+        inventory.names[index_of(command.entry)] = padded(
+            data::global_text(texts, command.text_index, command.default_caption, kCaptionLength),
+            kEntryNameLength);
     }
     for (int slot = 0; slot < kSlots; ++slot) {
         inventory.entries[index_of(slot)] = 0;
         inventory.names[index_of(slot)] = kBlankName;
     }
     game.party.gold = game.general_data[data::kGenStartingGold];
-    walkabout::place_at_start(game);
 }
 
 }  // namespace vellum::inventory

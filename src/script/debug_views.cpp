@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <string>
 
-#include "app/game.h"
 #include "data/bits.h"
 #include "data/numbers.h"
 #include "display/boxes.h"
 #include "display/pages.h"
 #include "display/text.h"
+#include "game/controls.h"
+#include "game/game.h"
+#include "game/script_machine.h"
 #include "input/controls.h"
 #include "input/keys.h"
 #include "input/scan_codes.h"
@@ -36,18 +38,18 @@ constexpr int kTagsShown = 5;
 constexpr int kTagNameRecordBytes = 42;
 constexpr int kTagNameMax = 20;
 
-bool pressed(const app::Game& game, int code) {
+bool pressed(const game::Game& game, int code) {
     return input::key_value(game.keyboard, code) >= 2;
 }
 
-bool held(const app::Game& game, int code) {
+bool held(const game::Game& game, int code) {
     return input::key_value(game.keyboard, code) >= 1;
 }
 
 // The typed keys applied to the value's decimal digits. Without a typed key the value is left
 // alone: reading its digits back would change a value nobody touched (-32768 has one digit too
 // many to come back).
-bool typed_edit(const app::Game& game, std::int64_t& value, std::int64_t lowest) {
+bool typed_edit(const game::Game& game, std::int64_t& value, std::int64_t lowest) {
     bool negative = value < 0;
     std::string digits = std::to_string(value < 0 ? -value : value);
     bool typed = false;
@@ -74,12 +76,12 @@ bool typed_edit(const app::Game& game, std::int64_t& value, std::int64_t lowest)
 }
 
 // Tags 0 and 1 stand for "never" and "always" in tag conditions and are never written.
-void set_tag(app::Game& game, int tag, int value) {
+void set_tag(game::Game& game, int tag, int value) {
     if (tag > 1) data::set_bit(game.tags, 0, tag, value);
 }
 
-void tag_display_keys(app::Game& game) {
-    auto& m = game.script;
+void tag_display_keys(game::Game& game) {
+    auto& m = game.debug_views;
     m.tag_cursor = static_cast<int>(data::clamp(m.tag_cursor, 0, kLastTagShown));
     const bool ctrl = held(game, input::kKeyCtrl);
     if (pressed(game, input::kKeyPadMinus) || pressed(game, input::kKeyMinus)) {
@@ -100,7 +102,7 @@ void tag_display_keys(app::Game& game) {
     m.tag_first = static_cast<int>(data::clamp(m.tag_first, lowest_first, m.tag_cursor));
 }
 
-void draw_word_viewer(app::Game& game, data::WordSpan words, std::string_view label, int index,
+void draw_word_viewer(game::Game& game, data::WordSpan words, std::string_view label, int index,
                       int row, bool flash, int page) {
     auto& video = game.display.video;
     auto& text = game.display.text;
@@ -127,7 +129,7 @@ void draw_word_viewer(app::Game& game, data::WordSpan words, std::string_view la
 
 }  // namespace
 
-int edit_number(app::Game& game, int value, int lowest, int highest, int key_down, int key_up) {
+int edit_number(game::Game& game, int value, int lowest, int highest, int key_down, int key_up) {
     std::int64_t v = value;
     bool stepped = false;
     if (pressed(game, key_up)) {
@@ -144,15 +146,15 @@ int edit_number(app::Game& game, int value, int lowest, int highest, int key_dow
     const bool shift = held(game, input::kKeyLeftShift) || held(game, input::kKeyRightShift);
     if ((ctrl && pressed(game, input::kKeyInsert)) || (shift && held(game, input::kKeyDelete)) ||
         (ctrl && pressed(game, input::kKeyC))) {
-        game.script.clipboard = static_cast<int>(v);
+        game.debug_views.clipboard = static_cast<int>(v);
     }
     if ((shift && pressed(game, input::kKeyInsert)) || (ctrl && pressed(game, input::kKeyV))) {
-        v = game.script.clipboard;
+        v = game.debug_views.clipboard;
     }
     return static_cast<int>(data::clamp(v, lowest, highest));
 }
 
-void word_viewer(app::Game& game, data::WordSpan words, std::string_view label, int highest) {
+void word_viewer(game::Game& game, data::WordSpan words, std::string_view label, int highest) {
     if (words.empty()) return;
     highest =
         static_cast<int>(data::clamp(highest, 0, static_cast<std::int64_t>(words.size()) - 1));
@@ -164,9 +166,9 @@ void word_viewer(app::Game& game, data::WordSpan words, std::string_view label, 
     int index = 0;
     bool flash = false;
     for (;;) {
-        input::start_tick(game.tick_clock, game.platform, game.tick_ms);
+        input::start_tick(game.tick_clock, game.platform, game.tick_clock.speed_ms);
         input::poll_keys(game.keyboard, game.platform);
-        input::read_controls(game);
+        game::read_controls(game);
         flash = !flash;
         if (held(game, input::kKeyEsc)) break;
         if (pressed(game, input::kKeyUp)) row = std::max(row - 1, 0);
@@ -195,7 +197,7 @@ void word_viewer(app::Game& game, data::WordSpan words, std::string_view label, 
     }
 }
 
-std::string tag_name(const app::Game& game, int tag) {
+std::string tag_name(const game::Game& game, int tag) {
     data::WordBuffer record(kTagNameRecordBytes / 2, 0);
     data::RecordTarget target;
     data::set_record_target(target, record, kTagNameRecordBytes);
@@ -208,12 +210,12 @@ std::string tag_name(const app::Game& game, int tag) {
     return name;
 }
 
-void draw_tag_display(app::Game& game, int page) {
+void draw_tag_display(game::Game& game, int page) {
     // The display's keys are read here: it is drawn once a frame, and only while it is shown.
     tag_display_keys(game);
     auto& video = game.display.video;
     auto& text = game.display.text;
-    const auto& m = game.script;
+    const auto& m = game.debug_views;
     display::stipple_rect(video, 0, 0, 208, 50, 240, page);
     for (int t = m.tag_first; t < m.tag_first + kTagsShown; ++t) {
         const int y = 10 * (t - m.tag_first);
@@ -222,6 +224,31 @@ void draw_tag_display(app::Game& game, int page) {
         display::draw_outlined_text(video, text, data::number_text(std::int64_t{t}) + " " + name, 8,
                                     y, colour, page);
         if (t == m.tag_cursor) display::draw_outlined_text(video, text, "->", 0, y, 15, page);
+    }
+}
+
+void draw_script_display(game::Game& game, int page) {
+    auto& m = game.script;
+    auto& d = game.display;
+    auto& video = d.video;
+    display::fill_rect(video, 0, 0, 320, 4, 0, page);
+    const auto bar = [](std::int64_t used, int of) {
+        return static_cast<int>(data::round_half_even(static_cast<double>(used) * 320 / of));
+    };
+    display::fill_rect(video, 0, 0, bar(m.buffer_top, kBufferLimit), 2, 9, page);
+    const auto next_heap = m.slots[static_cast<std::size_t>(m.script_top + 1)].heap_start;
+    display::fill_rect(video, 0, 2, bar(next_heap, kHeapLimit), 2, 12, page);
+    display::draw_outlined_text(video, d.text, " #     ID    Rtval CmdKn CmdID State", 0, 192, 15,
+                                page);
+    int y = 184;
+    for (int k = std::max(m.script_top - 23, 0); k <= m.script_top; ++k, y -= 8) {
+        const auto& slot = m.slots[static_cast<std::size_t>(k)];
+        const std::int64_t columns[] = {k,         slot.script_id, slot.return_value,
+                                        slot.kind, slot.value,     slot.state};
+        for (int c = 0; c < 6; ++c) {
+            display::draw_outlined_text(video, d.text, data::number_text(columns[c]), 48 * c, y, 15,
+                                        page);
+        }
     }
 }
 

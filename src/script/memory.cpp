@@ -5,13 +5,13 @@
 #include <string>
 #include <system_error>
 
-#include "app/game.h"
 #include "data/debug_log.h"
 #include "data/general_data.h"
 #include "data/numbers.h"
 #include "display/boxes.h"
 #include "display/palette.h"
 #include "display/text.h"
+#include "game/game.h"
 #include "input/keys.h"
 
 namespace vellum::script {
@@ -38,7 +38,7 @@ enum class ReadResult { kRead, kMissing, kOverflow };
 // Step 7: the file's code appended at buffer_top. A header that claims more bytes than the
 // file has, or a negative one, leaves a script without code; a negative local count one
 // without locals, so that no heap start can move backwards over another script's locals.
-ReadResult read_script_file(app::Game& game, std::int32_t id, ScriptSlot& slot) {
+ReadResult read_script_file(game::Game& game, std::int32_t id, ScriptSlot& slot) {
     auto& m = game.script;
     const auto path = game.working_directory / (std::to_string(id) + ".ksx");
     std::error_code error;
@@ -73,7 +73,7 @@ ReadResult read_script_file(app::Game& game, std::int32_t id, ScriptSlot& slot) 
     return ReadResult::kRead;
 }
 
-int fail_load(app::Game& game, std::int32_t id, std::string_view context) {
+int fail_load(game::Game& game, std::int32_t id, std::string_view context) {
     script_error(game,
                  "failed to load " + std::string(context) + " script" + data::number_text(id));
     return kLoadFailed;
@@ -109,7 +109,7 @@ void stack_overflow(Machine& machine) {
     machine.stack_overflowed = true;
 }
 
-int load_script(app::Game& game, std::int32_t id, int slot, bool new_call,
+int load_script(game::Game& game, std::int32_t id, int slot, bool new_call,
                 std::string_view context) {
     auto& m = game.script;
     if (slot > kLastScriptSlot || slot < 0) {
@@ -182,7 +182,7 @@ void set_script_arg(Machine& machine, std::int64_t index, std::int64_t value) {
         static_cast<std::int32_t>(value);
 }
 
-void script_error(app::Game& game, std::string_view message) {
+void script_error(game::Game& game, std::string_view message) {
     auto& d = game.display;
     auto& video = d.video;
     display::set_text_colour(d.text, 15, 0);

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "script/machine.h"
+#include "game/script_machine.h"
 
-namespace vellum::app {
+namespace vellum::game {
 struct Game;
 }
 
@@ -45,12 +45,12 @@ inline std::int64_t stack_depth(const Machine& machine) {
 // Loads script id into the slot (normally script_top + 1) and makes it the running script.
 // new_call: an event starts it (the script below is suspended); context names the cause in the
 // failure message.
-int load_script(app::Game& game, std::int32_t id, int slot, bool new_call,
+int load_script(game::Game& game, std::int32_t id, int slot, bool new_call,
                 std::string_view context);
 void set_script_arg(Machine& machine, std::int64_t index, std::int64_t value);
 
 // The "Script Error!" box on both pages; waits for a key.
-void script_error(app::Game& game, std::string_view message);
+void script_error(game::Game& game, std::string_view message);
 
 void reset_scripts(Machine& machine);
 

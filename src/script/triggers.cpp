@@ -1,19 +1,24 @@
 #include "script/triggers.h"
 
-#include "app/game.h"
+#include "game/game.h"
 #include "input/controls.h"
 #include "input/keys.h"
-#include "script/interpreter.h"
 #include "script/memory.h"
 
 namespace vellum::script {
 
-int start_event_script(app::Game& game, int script, std::string_view trigger) {
+bool waiting_for_key(const Machine& machine) {
+    if (machine.script_top < 0) return false;
+    const auto& slot = machine.slots[static_cast<std::size_t>(machine.script_top)];
+    return slot.state == kWaiting && slot.value == kWaitForKey;
+}
+
+int start_event_script(game::Game& game, int script, std::string_view trigger) {
     if (script <= 0) return kScriptFailed;
     return load_script(game, script, game.script.script_top + 1, true, trigger);
 }
 
-void check_on_key(app::Game& game, int script) {
+void check_on_key(game::Game& game, int script) {
     if (script == 0) return;
     bool pressed = false;
     for (int c = 0; c <= input::kControlMenu && !pressed; ++c) {

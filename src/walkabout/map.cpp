@@ -5,14 +5,14 @@
 #include <fstream>
 #include <system_error>
 
-#include "app/game.h"
-#include "app/notices.h"
 #include "audio/music.h"
-#include "battle/party.h"
 #include "data/debug_log.h"
 #include "display/map_layer.h"
 #include "display/pictures.h"
+#include "game/game.h"
+#include "game/notices.h"
 #include "inventory/inventory.h"
+#include "party/party.h"
 #include "script/memory.h"
 #include "script/triggers.h"
 #include "walkabout/movement.h"
@@ -35,14 +35,14 @@ bool file_exists(const std::string& path) {
 // A layer's size as the game may use it: at least one tile each way, and no more tiles than
 // the layers hold, so that no reader walks off them. A map outside that is reported once and
 // played as far as it fits.
-void check_map_size(app::Game& game) {
+void check_map_size(game::Game& game) {
     auto& m = game.map;
     const std::int64_t width = m.tile_map[0];
     const std::int64_t height = m.tile_map[1];
     std::int64_t w = std::clamp<std::int64_t>(width, 1, kMapLayerTiles);
     std::int64_t h = std::clamp<std::int64_t>(height, 1, kMapLayerTiles / w);
     if (w != width || h != height) {
-        data::debug_log("Map " + std::to_string(game.current_map) + " claims " +
+        data::debug_log("Map " + std::to_string(game.map.current) + " claims " +
                         std::to_string(width) + " x " + std::to_string(height) +
                         " tiles; playing it as " + std::to_string(w) + " x " + std::to_string(h));
     }
@@ -53,7 +53,7 @@ void check_map_size(app::Game& game) {
 }
 
 // The zone bytes are read once: the map's tiles are all a zone lookup can reach.
-void open_foe_map(app::Game& game, const std::string& path) {
+void open_foe_map(game::Game& game, const std::string& path) {
     auto& m = game.map;
     const std::size_t wanted =
         kFoeMapFirstByte + static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height);
@@ -64,18 +64,18 @@ void open_foe_map(app::Game& game, const std::string& path) {
     m.foe_map_open = true;
 }
 
-void load_map_name(app::Game& game) {
-    game.walkabout.map_name = map_name(game, game.current_map);
+void load_map_name(game::Game& game) {
+    game.walkabout.map_name = map_name(game, game.map.current);
 }
 
 // On file the exists flags are 100 words; in memory they are one bit each from word 200.
-void load_doors(app::Game& game) {
+void load_doors(game::Game& game) {
     const std::string file = game.game_prefix + ".dox";
     if (!file_exists(file)) return;
     data::WordBuffer record(kDoorRecordBytes / 2, 0);
     data::RecordTarget target;
     data::set_record_target(target, record, kDoorRecordBytes);
-    data::load_record(target, file, game.current_map);
+    data::load_record(target, file, game.map.current);
     auto& doors = game.map.doors;
     std::fill(doors.begin(), doors.end(), 0);
     std::copy_n(record.begin(), 2 * kDoors, doors.begin());
@@ -86,7 +86,7 @@ void load_doors(app::Game& game) {
 
 // Instances that name a definition the map does not have are emptied: nothing could draw or
 // run them.
-void load_npc_instances(app::Game& game) {
+void load_npc_instances(game::Game& game) {
     auto& m = game.map;
     int unknown = 0;
     for (int i = 0; i < kNpcInstances; ++i) {
@@ -101,14 +101,14 @@ void load_npc_instances(app::Game& game) {
         npc_field(m, kNpcYgo, i) = 0;
     }
     if (unknown > 0) {
-        data::debug_log("Map " + std::to_string(game.current_map) + ": " + std::to_string(unknown) +
+        data::debug_log("Map " + std::to_string(game.map.current) + ": " + std::to_string(unknown) +
                         " NPCs name a definition beyond the 36; left out");
     }
 }
 
 }  // namespace
 
-std::string map_name(const app::Game& game, std::int64_t map) {
+std::string map_name(const game::Game& game, std::int64_t map) {
     data::WordBuffer record(kMapNameRecordBytes / 2, 0);
     data::RecordTarget target;
     data::set_record_target(target, record, kMapNameRecordBytes);
@@ -124,7 +124,7 @@ std::string map_name(const app::Game& game, std::int64_t map) {
     return name;
 }
 
-std::string map_lump_name(const app::Game& game, int map, char kind) {
+std::string map_lump_name(const game::Game& game, int map, char kind) {
     if (map < 100) return game.game_prefix + "." + kind + two_digits(map);
     return (game.working_directory / (std::to_string(map) + "." + kind)).string();
 }
@@ -140,7 +140,7 @@ int foe_zone(const MapState& map, std::int64_t x, std::int64_t y) {
     return at < map.foe_map.size() ? map.foe_map[at] : 0;
 }
 
-void load_tile_page(app::Game& game, int tileset) {
+void load_tile_page(game::Game& game, int tileset) {
     auto& video = game.display.video;
     const auto& gen = game.general_data;
     if (gen[data::kGenTextBoxBackdrop] != 0) {
@@ -154,25 +154,26 @@ void load_tile_page(app::Game& game, int tileset) {
     }
 }
 
-void load_tile_page(app::Game& game) {
+void load_tile_page(game::Game& game) {
     load_tile_page(game, map_property(game.map, kMapTileset));
 }
 
-void load_tile_animation(app::Game& game, int tileset) {
+void load_tile_animation(game::Game& game, int tileset) {
     auto& m = game.map;
-    data::set_record_target(game.record_target, m.tile_animation, kTileAnimationRecordBytes);
-    data::load_record(game.record_target, game.game_prefix + ".tap", tileset);
+    data::RecordTarget target;
+    data::set_record_target(target, m.tile_animation, kTileAnimationRecordBytes);
+    data::load_record(target, game.game_prefix + ".tap", tileset);
     m.animation = {};
 }
 
-void apply_edge_rule(app::Game& game) {
+void apply_edge_rule(game::Game& game) {
     const auto& m = game.map;
     display::set_outside_value(game.display.map, map_property(m, kMapEdgeMode) == kEdgeTile
                                                      ? map_property(m, kMapEdgeTile)
                                                      : -1);
 }
 
-void play_map_song(app::Game& game) {
+void play_map_song(game::Game& game) {
     const int music = map_property(game.map, kMapMusic);
     if (music != 0) {
         audio::play_song(game.music, game.platform, game.working_directory, game.game_prefix,
@@ -182,17 +183,17 @@ void play_map_song(app::Game& game) {
     }
 }
 
-void play_map_music(app::Game& game) {
+void play_map_music(game::Game& game) {
     if (data::suspended(game.general_data, data::kSuspendMapMusic)) return;
     play_map_song(game);
 }
 
-void prepare_map(app::Game& game) {
+void prepare_map(game::Game& game) {
     auto& m = game.map;
     auto& w = game.walkabout;
-    const int n = game.current_map;
+    const int n = game.map.current;
     const std::string number = std::to_string(n);
-    const auto report = app::error_prompt_reporter(game);
+    const auto report = game::error_prompt_reporter(game);
     const auto missing = [&](std::string_view what) {
         return "Oh no! Map" + number + " " + std::string(what);
     };
@@ -200,8 +201,9 @@ void prepare_map(app::Game& game) {
     std::fill(m.tile_map.begin(), m.tile_map.end(), 0);
     std::fill(m.pass_map.begin(), m.pass_map.end(), 0);
 
-    data::set_record_target(game.record_target, m.properties, kMapRecordBytes);
-    data::load_record(game.record_target, game.game_prefix + ".map", n);
+    data::RecordTarget target;
+    data::set_record_target(target, m.properties, kMapRecordBytes);
+    data::load_record(target, game.game_prefix + ".map", n);
 
     load_map_name(game);
 
@@ -263,7 +265,7 @@ void prepare_map(app::Game& game) {
 
     play_map_music(game);
 
-    battle::update_hero_tags(game);
+    party::update_hero_tags(game);
     inventory::update_item_tags(game);
 
     if (m.after_battle) {

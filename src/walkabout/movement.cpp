@@ -6,28 +6,28 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
-#include "battle/party.h"
 #include "data/debug_log.h"
 #include "data/numbers.h"
 #include "display/palette.h"
 #include "display/pictures.h"
 #include "display/sprites.h"
+#include "game/game.h"
+#include "party/party.h"
 #include "script/memory.h"
 #include "script/triggers.h"
+#include "walkabout/camera.h"
 #include "walkabout/npcs.h"
-#include "walkabout/walkabout.h"
 
 namespace vellum::walkabout {
 namespace {
 
 constexpr int kTile = kTileSize;
 
-int edge_mode(const app::Game& game) {
+int edge_mode(const game::Game& game) {
     return map_property(game.map, kMapEdgeMode);
 }
 
-int pass_at(const app::Game& game, std::int64_t x, std::int64_t y) {
+int pass_at(const game::Game& game, std::int64_t x, std::int64_t y) {
     return display::read_pass_tile(game.display.map, x, y);
 }
 
@@ -35,7 +35,7 @@ int next_frame(int frame) {
     return frame >= 0 && frame < 3 ? frame + 1 : 0;
 }
 
-void check_walls(app::Game& game, int w) {
+void check_walls(game::Game& game, int w) {
     auto& walker = game.walkabout.walkers[static_cast<std::size_t>(w)];
     const auto& at = game.walkabout.trail[static_cast<std::size_t>(w * kTrailSpacing)];
     const std::int64_t tx = data::floor_div(at.x, kTile);
@@ -79,7 +79,7 @@ bool pushable(int push_type, int facing) {
     }
 }
 
-void check_npcs(app::Game& game, int w) {
+void check_npcs(game::Game& game, int w) {
     auto& walker = game.walkabout.walkers[static_cast<std::size_t>(w)];
     const auto& at = game.walkabout.trail[static_cast<std::size_t>(w * kTrailSpacing)];
     const Point mine = destination_tile(at.x, at.y, walker.xgo, walker.ygo);
@@ -110,7 +110,7 @@ void check_npcs(app::Game& game, int w) {
 }
 
 // Motion, harm and the edge rule of one walker; true when it moved.
-bool move_walker(app::Game& game, int w, const std::array<bool, kWalkers>& moved) {
+bool move_walker(game::Game& game, int w, const std::array<bool, kWalkers>& moved) {
     auto& s = game.walkabout;
     auto& walker = s.walkers[static_cast<std::size_t>(w)];
     auto& at = s.trail[static_cast<std::size_t>(w * kTrailSpacing)];
@@ -143,10 +143,10 @@ bool move_walker(app::Game& game, int w, const std::array<bool, kWalkers>& moved
         const int slot = walker_slot(game, w);
         if (slot >= 0) {
             auto& stats = game.party.hero_stats[static_cast<std::size_t>(slot)];
-            stats[battle::kCurrent][battle::kStatHp] = static_cast<std::int32_t>(
-                data::clamp(static_cast<std::int64_t>(stats[battle::kCurrent][battle::kStatHp]) -
+            stats[party::kCurrent][party::kStatHp] = static_cast<std::int32_t>(
+                data::clamp(static_cast<std::int64_t>(stats[party::kCurrent][party::kStatHp]) -
                                 map_property(game.map, kMapHarmDamage),
-                            0, stats[battle::kMaximum][battle::kStatHp]));
+                            0, stats[party::kMaximum][party::kStatHp]));
         }
         const int flash = map_property(game.map, kMapHarmFlash);
         if (flash != 0) {
@@ -154,7 +154,7 @@ bool move_walker(app::Game& game, int w, const std::array<bool, kWalkers>& moved
             display::fill_rect(video, 0, 0, display::kPageWidth, display::kPageHeight, flash & 0xFF,
                                video.show_page);
         }
-        s.game_over = battle::party_all_dead(game.party) ? 1 : 0;
+        s.game_over = party::party_all_dead(game.party) ? 1 : 0;
     }
 
     const std::int64_t limit_x = static_cast<std::int64_t>(map_width(game.map)) * kTile;
@@ -189,7 +189,7 @@ bool move_walker(app::Game& game, int w, const std::array<bool, kWalkers>& moved
     return has_moved;
 }
 
-void arrive(app::Game& game) {
+void arrive(game::Game& game) {
     auto& m = game.map;
     const auto& leader = game.walkabout.trail[0];
     if (!data::suspended(game.general_data, data::kSuspendNpcCollisions)) {
@@ -223,9 +223,9 @@ Point destination_tile(std::int64_t x, std::int64_t y, std::int64_t xgo, std::in
             data::floor_div(y - data::clamp(ygo, -kTile, kTile), kTile)};
 }
 
-int walker_slot(const app::Game& game, int w) {
+int walker_slot(const game::Game& game, int w) {
     int seen = 0;
-    for (int slot = 0; slot < battle::kActiveSlots; ++slot) {
+    for (int slot = 0; slot < party::kActiveSlots; ++slot) {
         if (game.party.hero_ids[static_cast<std::size_t>(slot)] == 0) continue;
         if (seen == w) return slot;
         ++seen;
@@ -233,7 +233,7 @@ int walker_slot(const app::Game& game, int w) {
     return -1;
 }
 
-void place_at_start(app::Game& game) {
+void place_at_start(game::Game& game) {
     auto& s = game.walkabout;
     const auto& gen = game.general_data;
     for (auto& e : s.trail) {
@@ -297,7 +297,7 @@ void start_step(State& state, int direction) {
     state.trail[0].dir = direction;
 }
 
-Point step_ahead(const app::Game& game, std::int64_t x, std::int64_t y, int dir,
+Point step_ahead(const game::Game& game, std::int64_t x, std::int64_t y, int dir,
                  std::int64_t distance, std::int64_t limit_x, std::int64_t limit_y) {
     switch (dir) {
         case kNorth:
@@ -330,7 +330,7 @@ Point step_ahead(const app::Game& game, std::int64_t x, std::int64_t y, int dir,
     return {x, y};
 }
 
-void movement_step(app::Game& game) {
+void movement_step(game::Game& game) {
     auto& s = game.walkabout;
     const auto& gen = game.general_data;
 
@@ -369,7 +369,7 @@ void movement_step(app::Game& game) {
     update_camera(game);
 }
 
-void load_walker_sprites(app::Game& game) {
+void load_walker_sprites(game::Game& game) {
     auto& video = game.display.video;
     const auto& kind = display::kSpriteKinds[4];
     std::vector<display::PaletteRequest> requests;
@@ -380,24 +380,23 @@ void load_walker_sprites(app::Game& game) {
         const int slot = walker_slot(game, w);
         if (slot < 0) continue;
         const auto& stats = game.party.hero_stats[static_cast<std::size_t>(slot)];
-        const int picture = stats[battle::kMaximum][battle::kStatPicture];
+        const int picture = stats[party::kMaximum][party::kStatPicture];
         if (picture < 0 || picture >= walkabout_pictures(game)) {
             data::debug_log("The hero in party slot " + std::to_string(slot) +
                             " has walkabout picture " + std::to_string(picture) +
                             ", which the game does not have");
         } else {
-            display::set_record_target(video, game.record_target, {}, kind.record_bytes(),
-                                       kSpritePage);
-            data::load_record(game.record_target, game.game_prefix + kind.lump.data(), picture,
-                              row);
+            data::RecordTarget target;
+            display::set_record_target(video, target, {}, kind.record_bytes(), kSpritePage);
+            data::load_record(target, game.game_prefix + kind.lump.data(), picture, row);
         }
-        requests.push_back({w, stats[battle::kMaximum][battle::kStatPalette]});
+        requests.push_back({w, stats[party::kMaximum][party::kStatPalette]});
     }
     display::load_sprite_palettes(game.display.palettes.sprite_palettes, requests,
                                   game.game_prefix);
 }
 
-void draw_heroes(app::Game& game) {
+void draw_heroes(game::Game& game) {
     auto& s = game.walkabout;
     const int foot = map_property(game.map, kMapFootOffset);
     if (!data::general_option(game.general_data, data::kOptionFollowers)) {

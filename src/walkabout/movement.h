@@ -6,7 +6,7 @@
 
 #include "walkabout/map.h"
 
-namespace vellum::app {
+namespace vellum::game {
 struct Game;
 }
 
@@ -16,7 +16,7 @@ struct State;
 
 // All 16 trail entries at the tile (general-data words 102, 103) facing south; every walker at
 // speed 4 with no move pending.
-void place_at_start(app::Game& game);
+void place_at_start(game::Game& game);
 // Every entry takes entry 0's position and facing, at elevation 0.
 void reset_trail(State& state);
 // The footsteps between the four walkers, a quarter of the way each.
@@ -29,7 +29,7 @@ void set_tile_move(int direction, std::int32_t& xgo, std::int32_t& ygo);
 // direction other than 0..3.
 bool set_move(std::int64_t direction, std::int64_t distance, std::int32_t& xgo, std::int32_t& ygo);
 void start_step(State& state, int direction);
-void movement_step(app::Game& game);
+void movement_step(game::Game& game);
 
 struct Point {
     std::int64_t x;
@@ -44,15 +44,15 @@ inline bool at_step_start(std::int64_t v) {
 // The tile a figure will stand on once its pending move is done (a move is at most a tile).
 Point destination_tile(std::int64_t x, std::int64_t y, std::int64_t xgo, std::int64_t ygo);
 // The point moved by distance in dir; wrapped once into 0..limit - 1 unless the map crops.
-Point step_ahead(const app::Game& game, std::int64_t x, std::int64_t y, int dir,
+Point step_ahead(const game::Game& game, std::int64_t x, std::int64_t y, int dir,
                  std::int64_t distance, std::int64_t limit_x, std::int64_t limit_y);
 
 // The walkabout pictures and palettes of the walkers into sprite slots 0 to 3; an empty
 // walker's rows are cleared.
-void load_walker_sprites(app::Game& game);
-void draw_heroes(app::Game& game);
+void load_walker_sprites(game::Game& game);
+void draw_heroes(game::Game& game);
 
 // Walker w's party slot: the w-th occupied one among slots 0..3, or -1.
-int walker_slot(const app::Game& game, int w);
+int walker_slot(const game::Game& game, int w);
 
 }  // namespace vellum::walkabout

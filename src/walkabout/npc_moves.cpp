@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "app/game.h"
 #include "data/numbers.h"
 #include "display/map_layer.h"
+#include "game/game.h"
 #include "walkabout/movement.h"
 #include "walkabout/npcs.h"
 
@@ -47,12 +47,12 @@ Point destination(std::int64_t x, std::int64_t y, std::int64_t xgo, std::int64_t
     return {x - data::clamp(xgo, -kTile, kTile), y - data::clamp(ygo, -kTile, kTile)};
 }
 
-bool near_leader(const app::Game& game, std::int64_t x, std::int64_t y) {
+bool near_leader(const game::Game& game, std::int64_t x, std::int64_t y) {
     const auto& leader = game.walkabout.trail[0];
     return std::llabs(x - leader.x) <= kTile && std::llabs(y - leader.y) <= kTile;
 }
 
-int random_direction(app::Game& game) {
+int random_direction(game::Game& game) {
     return static_cast<int>(data::random_int(game.random, 4));
 }
 
@@ -60,7 +60,7 @@ void start_move(const Npc& npc) {
     set_tile_move(npc.dir(), npc.xgo(), npc.ygo());
 }
 
-void turn(app::Game& game, const Npc& npc) {
+void turn(game::Game& game, const Npc& npc) {
     const std::int64_t dir = npc.dir();
     switch (npc.definition(kNpcMoveType)) {
         case kPace:
@@ -81,7 +81,7 @@ void turn(app::Game& game, const Npc& npc) {
 }
 
 // Towards the leader on one axis chosen at random, or anywhere when it lines up on that axis.
-int chase_direction(app::Game& game, const Npc& npc) {
+int chase_direction(game::Game& game, const Npc& npc) {
     const auto& leader = game.walkabout.trail[0];
     if (data::random_int(game.random, 100) < 50) {
         if (leader.y < npc.y()) return kNorth;
@@ -93,7 +93,7 @@ int chase_direction(app::Game& game, const Npc& npc) {
     return random_direction(game);
 }
 
-void choose_move(app::Game& game, const Npc& npc) {
+void choose_move(game::Game& game, const Npc& npc) {
     switch (npc.definition(kNpcMoveType)) {
         case kWander: {
             const int chance = near_leader(game, npc.x(), npc.y()) ? 5 : 25;
@@ -122,12 +122,12 @@ void choose_move(app::Game& game, const Npc& npc) {
     }
 }
 
-int pass_at(const app::Game& game, std::int64_t tx, std::int64_t ty) {
+int pass_at(const game::Game& game, std::int64_t tx, std::int64_t ty) {
     return display::read_pass_tile(game.display.map, tx, ty);
 }
 
 // True when a wall refuses the move that starts now; the refused axis is cancelled.
-bool blocked_by_walls(const app::Game& game, const Npc& npc) {
+bool blocked_by_walls(const game::Game& game, const Npc& npc) {
     const std::int64_t tx = data::floor_div(npc.x(), kTile);
     const std::int64_t ty = data::floor_div(npc.y(), kTile);
     const int cur = pass_at(game, tx, ty);
@@ -182,7 +182,7 @@ void advance(std::int32_t& go, std::int32_t& position, std::int64_t speed) {
     position = static_cast<std::int32_t>(data::clamp(p, -kMoveBound, kMoveBound));
 }
 
-void keep_inside(app::Game& game, const Npc& npc) {
+void keep_inside(game::Game& game, const Npc& npc) {
     const std::int64_t far_x = std::int64_t{map_width(game.map)} * kTile - kTile;
     const std::int64_t far_y = std::int64_t{map_height(game.map)} * kTile - kTile;
     const auto clamp_axis = [&](std::int32_t& position, std::int32_t& go, std::int64_t far) {
@@ -195,7 +195,7 @@ void keep_inside(app::Game& game, const Npc& npc) {
     clamp_axis(npc.y(), npc.ygo(), far_y);
 }
 
-void touch_check(app::Game& game, const Npc& npc) {
+void touch_check(game::Game& game, const Npc& npc) {
     if (npc.definition(kNpcActivation) == kActivationTouch && game.walkabout.text_box_phase == 0 &&
         near_leader(game, npc.x(), npc.y())) {
         activate_npc_at(game, npc.x(), npc.y());
@@ -204,7 +204,7 @@ void touch_check(app::Game& game, const Npc& npc) {
 
 // The collision checks at the start of a one-tile move; false when the rest of the move is
 // skipped for this tick.
-bool may_go_on(app::Game& game, const Npc& npc) {
+bool may_go_on(game::Game& game, const Npc& npc) {
     const auto& gen = game.general_data;
     if (!data::suspended(gen, data::kSuspendNpcWalls) && blocked_by_walls(game, npc)) {
         turn(game, npc);
@@ -234,7 +234,7 @@ bool may_go_on(app::Game& game, const Npc& npc) {
     return true;
 }
 
-void carry_out_move(app::Game& game, const Npc& npc) {
+void carry_out_move(game::Game& game, const Npc& npc) {
     npc.frame() = npc.frame() >= 0 && npc.frame() < 3 ? npc.frame() + 1 : 0;
     if (at_step_start(npc.xgo()) || at_step_start(npc.ygo())) {
         if (!may_go_on(game, npc)) {
@@ -255,7 +255,7 @@ void carry_out_move(app::Game& game, const Npc& npc) {
 
 }  // namespace
 
-void npc_step(app::Game& game) {
+void npc_step(game::Game& game) {
     auto& m = game.map;
     const bool frozen = data::suspended(game.general_data, data::kSuspendNpcMoves);
     // The NPC of a ridden vehicle follows the leader here once vehicles are part of the player.

@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/game.h"
-#include "battle/party.h"
 #include "data/bits.h"
 #include "data/debug_log.h"
 #include "display/palette.h"
 #include "display/pictures.h"
 #include "display/sprites.h"
+#include "game/game.h"
 #include "inventory/inventory.h"
+#include "party/party.h"
 #include "script/memory.h"
 #include "script/triggers.h"
 #include "walkabout/movement.h"
@@ -33,7 +33,7 @@ const display::SpriteKind& walkabout_kind() {
 
 // Definition d's picture into its sprite slot, the slot cleared first; false when the lump has
 // no such record (the slot then stays clear).
-bool load_picture_into_slot(app::Game& game, int d, std::int64_t records) {
+bool load_picture_into_slot(game::Game& game, int d, std::int64_t records) {
     auto& video = game.display.video;
     const auto& kind = walkabout_kind();
     const int slot = d + kNpcSpriteSlotBase;
@@ -41,15 +41,16 @@ bool load_picture_into_slot(app::Game& game, int d, std::int64_t records) {
     display::fill_rect(video, 0, slot * kSpriteSlotRows, display::kPageWidth, kSpriteSlotRows, 0,
                        kSpritePage);
     if (picture < 0 || picture >= records) return false;
-    display::set_record_target(video, game.record_target, {}, kind.record_bytes(), kSpritePage);
-    data::load_record(game.record_target, game.game_prefix + std::string(kind.lump), picture,
+    data::RecordTarget target;
+    display::set_record_target(video, target, {}, kind.record_bytes(), kSpritePage);
+    data::load_record(target, game.game_prefix + std::string(kind.lump), picture,
                       slot * kSpriteSlotRows);
     return true;
 }
 
 }  // namespace
 
-void update_npc_presence(app::Game& game) {
+void update_npc_presence(game::Game& game) {
     auto& m = game.map;
     for (int i = 0; i < kNpcInstances; ++i) {
         auto& id = npc_field(m, kNpcId, i);
@@ -66,7 +67,7 @@ void update_npc_presence(app::Game& game) {
     }
 }
 
-void activate_npc(app::Game& game) {
+void activate_npc(game::Game& game) {
     auto& s = game.walkabout;
     auto& m = game.map;
     if (s.activation_mode == kByUse) {
@@ -122,12 +123,12 @@ void activate_npc(app::Game& game) {
     } else if (box > 0) {
         shown = show_text_box(game, box);
     }
-    battle::update_hero_tags(game);
+    party::update_hero_tags(game);
     inventory::update_item_tags(game);
     if (!shown) update_npc_presence(game);
 }
 
-void activate_npc_at(app::Game& game, std::int64_t x, std::int64_t y) {
+void activate_npc_at(game::Game& game, std::int64_t x, std::int64_t y) {
     auto& s = game.walkabout;
     s.activation_mode = kByTouch;
     s.use_x = x;
@@ -135,14 +136,14 @@ void activate_npc_at(app::Game& game, std::int64_t x, std::int64_t y) {
     activate_npc(game);
 }
 
-std::int64_t walkabout_pictures(const app::Game& game) {
+std::int64_t walkabout_pictures(const game::Game& game) {
     const auto& kind = walkabout_kind();
     std::error_code error;
     const auto size = std::filesystem::file_size(game.game_prefix + std::string(kind.lump), error);
     return error ? 0 : static_cast<std::int64_t>(size) / kind.record_bytes();
 }
 
-void load_npc_sprites(app::Game& game) {
+void load_npc_sprites(game::Game& game) {
     const std::int64_t records = walkabout_pictures(game);
     int beyond = 0;
     std::array<display::PaletteRequest, kNpcDefinitions> requests{};
@@ -158,34 +159,34 @@ void load_npc_sprites(app::Game& game) {
     display::load_sprite_palettes(game.display.palettes.sprite_palettes, requests,
                                   game.game_prefix);
     if (beyond > 0) {
-        data::debug_log("Map " + std::to_string(game.current_map) + ": " + std::to_string(beyond) +
+        data::debug_log("Map " + std::to_string(game.map.current) + ": " + std::to_string(beyond) +
                         " NPC definitions name a walkabout picture the game does not have");
     }
 }
 
-void load_npc_picture(app::Game& game, int d) {
+void load_npc_picture(game::Game& game, int d) {
     if (d < 0 || d >= kNpcDefinitions) return;
     if (!load_picture_into_slot(game, d, walkabout_pictures(game))) {
-        data::debug_log("Map " + std::to_string(game.current_map) + ": NPC definition " +
+        data::debug_log("Map " + std::to_string(game.map.current) + ": NPC definition " +
                         std::to_string(d) + " names walkabout picture " +
                         std::to_string(npc_definition(game.map, d, kNpcPicture)) +
                         ", which the game does not have");
     }
 }
 
-void load_npc_palette(app::Game& game, int d) {
+void load_npc_palette(game::Game& game, int d) {
     if (d < 0 || d >= kNpcDefinitions) return;
     display::load_sprite_palette(game.display.palettes.sprite_palettes, d + kNpcSpriteSlotBase,
                                  npc_definition(game.map, d, kNpcPalette), game.game_prefix);
 }
 
-bool on_screen(const app::Game& game, std::int64_t x, std::int64_t y) {
+bool on_screen(const game::Game& game, std::int64_t x, std::int64_t y) {
     const auto& s = game.walkabout;
     return x >= s.camera_x - kTile && x <= s.camera_x + 340 && y >= s.camera_y - kTile &&
            y <= s.camera_y + 200;
 }
 
-bool screen_position(const app::Game& game, std::int64_t x, std::int64_t y, int& sx, int& sy) {
+bool screen_position(const game::Game& game, std::int64_t x, std::int64_t y, int& sx, int& sy) {
     const auto& s = game.walkabout;
     const auto place = [&](std::int64_t px, std::int64_t py) {
         if (!on_screen(game, px, py)) return false;
@@ -201,7 +202,7 @@ bool screen_position(const app::Game& game, std::int64_t x, std::int64_t y, int&
            place(x - w, y - h) || place(x + w, y - h) || place(x - w, y + h) || place(x + w, y + h);
 }
 
-void draw_walkabout_sprite(app::Game& game, int slot, int dir, int frame, int x, int y) {
+void draw_walkabout_sprite(game::Game& game, int slot, int dir, int frame, int x, int y) {
     auto& d = game.display;
     // Facings and frame counters can come from files and scripts: only eight frames exist.
     const int facing = ((dir % 4) + 4) % 4;
@@ -211,7 +212,7 @@ void draw_walkabout_sprite(app::Game& game, int slot, int dir, int frame, int x,
                                 d.video.draw_page);
 }
 
-void draw_npcs(app::Game& game) {
+void draw_npcs(game::Game& game) {
     auto& m = game.map;
     const int foot = map_property(m, kMapFootOffset);
     for (int i = 0; i < kNpcInstances; ++i) {

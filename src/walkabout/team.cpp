@@ -2,19 +2,19 @@
 
 #include <utility>
 
-#include "app/game.h"
 #include "data/bits.h"
+#include "game/game.h"
 #include "walkabout/movement.h"
 
 namespace vellum::walkabout {
 namespace {
 
 bool valid_slot(int slot) {
-    return slot >= 0 && slot < battle::kPartySlots;
+    return slot >= 0 && slot < party::kPartySlots;
 }
 
-bool active_party_empty(const battle::Party& party) {
-    for (int s = 0; s < battle::kActiveSlots; ++s) {
+bool active_party_empty(const party::Party& party) {
+    for (int s = 0; s < party::kActiveSlots; ++s) {
         if (party.hero_ids[static_cast<std::size_t>(s)] != 0) return false;
     }
     return true;
@@ -22,15 +22,15 @@ bool active_party_empty(const battle::Party& party) {
 
 }  // namespace
 
-bool slot_locked(const app::Game& game, int slot) {
+bool slot_locked(const game::Game& game, int slot) {
     return valid_slot(slot) && data::read_bit(game.party.order_flags, 0, slot) != 0;
 }
 
-void set_slot_locked(app::Game& game, int slot, bool locked) {
+void set_slot_locked(game::Game& game, int slot, bool locked) {
     if (valid_slot(slot)) data::set_bit(game.party.order_flags, 0, slot, locked ? 1 : 0);
 }
 
-void swap_party_slots(app::Game& game, int a, int b) {
+void swap_party_slots(game::Game& game, int a, int b) {
     if (!valid_slot(a) || !valid_slot(b)) return;
     auto& p = game.party;
     const auto ua = static_cast<std::size_t>(a);
@@ -51,10 +51,10 @@ void swap_party_slots(app::Game& game, int a, int b) {
     load_walker_sprites(game);
 }
 
-void fill_active_party(app::Game& game) {
+void fill_active_party(game::Game& game) {
     auto& p = game.party;
     if (!active_party_empty(p)) return;
-    for (int s = 0; s < battle::kPartySlots; ++s) {
+    for (int s = 0; s < party::kPartySlots; ++s) {
         if (p.hero_ids[static_cast<std::size_t>(s)] != 0) {
             swap_party_slots(game, s, 0);
             return;

@@ -5,24 +5,24 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
 #include "audio/music.h"
-#include "battle/party.h"
 #include "data/bits.h"
 #include "data/debug_log.h"
 #include "data/general_data.h"
 #include "display/boxes.h"
 #include "display/pages.h"
 #include "display/text.h"
+#include "game/game.h"
 #include "input/keys.h"
 #include "inventory/inventory.h"
+#include "party/party.h"
 #include "script/triggers.h"
+#include "walkabout/camera.h"
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
 #include "walkabout/npcs.h"
 #include "walkabout/team.h"
 #include "walkabout/text_codes.h"
-#include "walkabout/walkabout.h"
 
 namespace vellum::walkabout {
 namespace {
@@ -49,7 +49,7 @@ struct Record {
     }
 };
 
-Record load_box(app::Game& game, int box) {
+Record load_box(game::Game& game, int box) {
     Record r;
     if (box < 0 || box > game.general_data[data::kGenHighestTextBox]) {
         const std::string text = "Invalid textbox";
@@ -76,7 +76,7 @@ std::string text_at(const Record& r, int offset, int length) {
 }
 
 // Lines and actions: what the opening reads before it knows whether another box stands in.
-void read_lines_and_words(app::Game& game, const Record& r, TextBox& box) {
+void read_lines_and_words(game::Game& game, const Record& r, TextBox& box) {
     for (int k = 0; k < kTextBoxLines; ++k) {
         box.lines[static_cast<std::size_t>(k)] = expand_text_codes(
             game.party, game.globals, text_at(r, kLineLength * k, kLineLength), kLineLength);
@@ -103,13 +103,13 @@ void read_looks(const Record& r, TextBox& box) {
     }
 }
 
-bool condition(const app::Game& game, int word) {
+bool condition(const game::Game& game, int word) {
     return data::check_tag(game.tags, game.walkabout.text_box.words[static_cast<std::size_t>(word)],
                            0) != 0;
 }
 
 // Above 1 sets the tag, below -1 clears tag -n; -1 to 1 name no tag.
-void change_tag(app::Game& game, std::int64_t change) {
+void change_tag(game::Game& game, std::int64_t change) {
     if (change > 1) {
         data::set_bit(game.tags, 0, change, 1);
     } else if (change < -1) {
@@ -117,7 +117,7 @@ void change_tag(app::Game& game, std::int64_t change) {
     }
 }
 
-int first_slot_holding(const battle::Party& party, int id1, int from, int to) {
+int first_slot_holding(const party::Party& party, int id1, int from, int to) {
     const int step = from <= to ? 1 : -1;
     for (int s = from; s != to + step; s += step) {
         if (party.hero_ids[static_cast<std::size_t>(s)] == id1) return s;
@@ -130,7 +130,7 @@ void not_yet(std::string_view what, int box) {
                     ", which is not part of this player yet");
 }
 
-void shop_action(app::Game& game) {
+void shop_action(game::Game& game) {
     auto& video = game.display.video;
     const int shop = game.walkabout.text_box.words[kBoxShop];
     display::copy_page(video, game.platform, video.show_page, display::kTileSetPage);
@@ -148,7 +148,7 @@ void shop_action(app::Game& game) {
 
 }  // namespace
 
-bool show_text_box(app::Game& game, int box) {
+bool show_text_box(game::Game& game, int box) {
     auto& s = game.walkabout;
     auto& t = s.text_box;
     std::vector<int> passed;
@@ -195,7 +195,7 @@ bool show_text_box(app::Game& game, int box) {
     return true;
 }
 
-void draw_text_box(app::Game& game) {
+void draw_text_box(game::Game& game) {
     auto& s = game.walkabout;
     const auto& t = s.text_box;
     auto& video = game.display.video;
@@ -237,14 +237,14 @@ void draw_text_box(app::Game& game) {
     }
 }
 
-void move_choice_cursor(app::Game& game) {
+void move_choice_cursor(game::Game& game) {
     auto& s = game.walkabout;
     if (s.text_box_phase != 1) return;
     if (game.controls[input::kControlUp] >= 2) s.text_box.cursor = 0;
     if (game.controls[input::kControlDown] >= 2) s.text_box.cursor = 1;
 }
 
-void close_text_box(app::Game& game) {
+void close_text_box(game::Game& game) {
     auto& s = game.walkabout;
     auto& t = s.text_box;
     auto& gen = game.general_data;
@@ -289,7 +289,7 @@ void close_text_box(app::Game& game) {
             script::start_event_script(game, -next, "textbox");
         }
     }
-    battle::update_hero_tags(game);
+    party::update_hero_tags(game);
     inventory::update_item_tags(game);
     load_walker_sprites(game);
     update_npc_presence(game);
@@ -306,30 +306,30 @@ void close_text_box(app::Game& game) {
     for (int c = 0; c < kControlsCleared; ++c) game.controls[static_cast<std::size_t>(c)] = 0;
 }
 
-void restore_party(app::Game& game) {
+void restore_party(game::Game& game) {
     auto& party = game.party;
     const bool living_only =
         data::general_option(game.general_data, data::kOptionRestoreLivingOnly);
-    for (int slot = 0; slot < battle::kActiveSlots; ++slot) {
+    for (int slot = 0; slot < party::kActiveSlots; ++slot) {
         const auto u = static_cast<std::size_t>(slot);
         if (party.hero_ids[u] == 0) continue;
         auto& stats = party.hero_stats[u];
-        if (living_only && stats[battle::kCurrent][battle::kStatHp] <= 0) continue;
-        stats[battle::kCurrent][battle::kStatHp] = stats[battle::kMaximum][battle::kStatHp];
-        stats[battle::kCurrent][battle::kStatMp] = stats[battle::kMaximum][battle::kStatMp];
-        battle::reset_level_mp(party, slot, stats[battle::kCurrent][battle::kStatLevel]);
+        if (living_only && stats[party::kCurrent][party::kStatHp] <= 0) continue;
+        stats[party::kCurrent][party::kStatHp] = stats[party::kMaximum][party::kStatHp];
+        stats[party::kCurrent][party::kStatMp] = stats[party::kMaximum][party::kStatMp];
+        party::reset_level_mp(party, slot, stats[party::kCurrent][party::kStatLevel]);
     }
 }
 
-void change_party(app::Game& game) {
+void change_party(game::Game& game) {
     auto& party = game.party;
     const auto& t = game.walkabout.text_box;
-    constexpr int kLast = battle::kPartySlots - 1;
+    constexpr int kLast = party::kPartySlots - 1;
     const int add = t.words[kBoxHeroAdd];
     if (add > 0) {
         const int slot = first_slot_holding(party, 0, 0, kLast);
         if (slot >= 0) {
-            battle::add_hero(game, add, slot);
+            party::add_hero(game, add, slot);
             load_walker_sprites(game);
         }
     } else if (add < 0) {
@@ -346,11 +346,11 @@ void change_party(app::Game& game) {
     const int swap = t.words[kBoxHeroSwap];
     if (swap > 0) {
         const int slot = first_slot_holding(party, swap, kLast, 0);
-        const int into = first_slot_holding(party, 0, 0, battle::kActiveSlots - 1);
+        const int into = first_slot_holding(party, 0, 0, party::kActiveSlots - 1);
         if (slot >= 0 && into >= 0) swap_party_slots(game, slot, into);
     } else if (swap < 0) {
         const int slot = first_slot_holding(party, -swap, 0, kLast);
-        const int into = first_slot_holding(party, 0, kLast, battle::kActiveSlots);
+        const int into = first_slot_holding(party, 0, kLast, party::kActiveSlots);
         if (slot >= 0) {
             if (into >= 0) swap_party_slots(game, slot, into);
             fill_active_party(game);

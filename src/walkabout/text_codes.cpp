@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "battle/party.h"
-#include "script/globals.h"
+#include "game/script_globals.h"
+#include "party/party.h"
 
 namespace vellum::walkabout {
 namespace {
@@ -40,17 +40,17 @@ std::optional<std::int64_t> code_number(std::string_view text) {
 }
 
 // The slot holding hero definition def, searching all 41; none when the party lacks it.
-std::optional<int> slot_of_hero(const battle::Party& party, std::int64_t def) {
-    for (int slot = 0; slot < battle::kPartySlots; ++slot) {
+std::optional<int> slot_of_hero(const party::Party& party, std::int64_t def) {
+    for (int slot = 0; slot < party::kPartySlots; ++slot) {
         if (party.hero_ids[slot] > 0 && party.hero_ids[slot] == def + 1) return slot;
     }
     return std::nullopt;
 }
 
 // The slot of the n-th hero among the occupied active slots.
-std::optional<int> nth_active_slot(const battle::Party& party, std::int64_t n) {
+std::optional<int> nth_active_slot(const party::Party& party, std::int64_t n) {
     std::int64_t seen = 0;
-    for (int slot = 0; slot < battle::kActiveSlots; ++slot) {
+    for (int slot = 0; slot < party::kActiveSlots; ++slot) {
         if (party.hero_ids[slot] <= 0) continue;
         if (seen == n) return slot;
         ++seen;
@@ -64,7 +64,7 @@ char upper(char c) {
 
 // What a code stands for; nothing when its letter is not one of the five, so that the caller
 // keeps the code as written. An empty text is a real result: the number named nobody.
-std::optional<std::string> replacement(const battle::Party& party, const script::Globals& globals,
+std::optional<std::string> replacement(const party::Party& party, const script::Globals& globals,
                                        char letter, std::int64_t number) {
     switch (upper(letter)) {
         case 'H': {
@@ -95,7 +95,7 @@ std::optional<std::string> replacement(const battle::Party& party, const script:
 
 }  // namespace
 
-std::string expand_text_codes(const battle::Party& party, const script::Globals& globals,
+std::string expand_text_codes(const party::Party& party, const script::Globals& globals,
                               std::string_view line, std::size_t max_length) {
     // The text is copied over piece by piece instead of being edited in place: a replacement is
     // never scanned again, so the codes still to come are exactly those of the rest of the

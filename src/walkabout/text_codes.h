@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vellum::battle {
+namespace vellum::party {
 struct Party;
 }
 namespace vellum::script {
@@ -20,7 +20,7 @@ namespace vellum::walkabout {
 // gives nothing. Another letter, or a number that is negative or reads zero without being
 // written as zeros ("x", "0x"), keeps the code as written. A replacement is never scanned
 // again; the result is cut to max_length.
-std::string expand_text_codes(const battle::Party& party, const script::Globals& globals,
+std::string expand_text_codes(const party::Party& party, const script::Globals& globals,
                               std::string_view line, std::size_t max_length);
 
 }  // namespace vellum::walkabout

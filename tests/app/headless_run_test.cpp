@@ -9,8 +9,8 @@
 
 #include "app/player.h"
 #include "data/workdir.h"
-#include "display/bitmap.h"
 #include "display/font.h"
+#include "platform/bitmap.h"
 #include "support/fixtures.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -83,14 +83,13 @@ struct StartupScreen {
         }
     }
     std::string bitmap(const platform::Palette6& colours) const {
-        const auto bytes = display::encode_bitmap(platform::PageView(page.data(), 64000), colours);
+        const auto bytes = platform::encode_bitmap(platform::PageView(page.data(), 64000), colours);
         return std::string(bytes.begin(), bytes.end());
     }
 };
 
 TEST_F(HeadlessRun, CapturesShowTheStartUpScreenAndTheFadeThatFollows) {
-    test::write_file(dir / "timeline.txt",
-                     "# a short run\n0 capture\n25 capture\n1100 quit\n");
+    test::write_file(dir / "timeline.txt", "# a short run\n0 capture\n25 capture\n1100 quit\n");
     const auto result = run({"--headless", "--input", "timeline.txt", "quest.rpg"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(nothing_left_behind());

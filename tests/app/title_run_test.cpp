@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "app/crash_handler.h"
-#include "display/bitmap.h"
+#include "platform/bitmap.h"
 #include "support/fixtures.h"
 #include "support/game_fixture.h"
 #include "support/process.h"
@@ -49,14 +49,14 @@ class TitleRun : public ::testing::Test {
 
     int pixel(int t, int x, int y) const {
         const std::string bmp = test::read_file(dir / ("capture-" + std::to_string(t) + ".bmp"));
-        if (bmp.size() != display::kBitmapFileSize) return -1;
+        if (bmp.size() != platform::kBitmapFileSize) return -1;
         return static_cast<unsigned char>(
             bmp[1078 + static_cast<std::size_t>((199 - y) * 320 + x)]);
     }
     // Colour 7's red component as the capture shows it (0 when faded to black).
     int red_of_7(int t) const {
         const std::string bmp = test::read_file(dir / ("capture-" + std::to_string(t) + ".bmp"));
-        return bmp.size() == display::kBitmapFileSize
+        return bmp.size() == platform::kBitmapFileSize
                    ? static_cast<unsigned char>(bmp[54 + 4 * 7 + 2])
                    : -1;
     }

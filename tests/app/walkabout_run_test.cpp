@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "display/bitmap.h"
+#include "platform/bitmap.h"
 #include "support/fixtures.h"
 #include "support/game_fixture.h"
 #include "support/process.h"
@@ -53,14 +53,14 @@ class WalkaboutRun : public ::testing::Test {
     }
     int pixel(int t, int x, int y) const {
         const std::string bmp = capture(t);
-        if (bmp.size() != display::kBitmapFileSize) return -1;
+        if (bmp.size() != platform::kBitmapFileSize) return -1;
         return static_cast<unsigned char>(
             bmp[1078 + static_cast<std::size_t>((199 - y) * 320 + x)]);
     }
     // The red and green of palette entry c as the capture shows it.
     std::pair<int, int> shown_colour(int t, int c) const {
         const std::string bmp = capture(t);
-        if (bmp.size() != display::kBitmapFileSize) return {-1, -1};
+        if (bmp.size() != platform::kBitmapFileSize) return {-1, -1};
         const auto at = static_cast<std::size_t>(54 + 4 * c);
         return {static_cast<unsigned char>(bmp[at + 2]), static_cast<unsigned char>(bmp[at + 1])};
     }

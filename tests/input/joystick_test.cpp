@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
 #include "display/font.h"
 #include "display/pages.h"
+#include "game/game.h"
+#include "game/joystick_setup.h"
 #include "support/quiet_platform.h"
 #include "support/temp_dir.h"
 
@@ -85,7 +86,7 @@ struct GameFixture {
         game.exe_directory = dir.path();
     }
     test::TempDir dir;
-    app::Game game;
+    game::Game game;
 };
 
 TEST(Joyset, ReadsTheSixKeysAndSkipsWhatItCannotUse) {
@@ -137,7 +138,7 @@ TEST(Joyset, WritesTheSettingsAndReadsThemBack) {
     ASSERT_TRUE(save_joystick_settings(f.game));
     EXPECT_EQ(test::names_in(f.dir.path()), std::set<std::string>{"joyset.ini"});
 
-    app::Game other(platform);
+    game::Game other(platform);
     reset_joystick_settings(other.joysticks);
     other.exe_directory = f.dir.path();
     load_joystick_settings(other);

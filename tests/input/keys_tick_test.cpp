@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/exit_request.h"
 #include "input/keys.h"
 #include "input/tick.h"
+#include "platform/exit_request.h"
 #include "platform/headless/headless_platform.h"
 #include "support/temp_dir.h"
 
@@ -75,7 +75,7 @@ TEST(Tick, TheRunEndsAtTheFirstPollAtOrAfterItsTime) {
             poll_keys(keyboard, platform);
             end_tick(clock, platform, keyboard);
         }
-    } catch (const app::ExitRequest& exit) {
+    } catch (const platform::ExitRequest& exit) {
         EXPECT_EQ(exit.status, 0);
         EXPECT_FALSE(exit.fade);
     }

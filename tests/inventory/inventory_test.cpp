@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/game.h"
 #include "data/bits.h"
+#include "game/game.h"
 #include "support/game_fixture.h"
 #include "support/loaded_game.h"
 #include "support/temp_dir.h"
@@ -64,7 +64,7 @@ builder::GameSource bag_source() {
 struct Bag {
     test::TempDir dir;
     std::unique_ptr<test::LoadedGame> loaded;
-    app::Game& game;
+    game::Game& game;
 
     explicit Bag(const builder::GameSource& source = bag_source())
         : loaded(test::load_game(test::write_test_game(source, dir.path()))), game(loaded->game) {
@@ -114,7 +114,7 @@ TEST(InventoryNames, NameIsCutOrPaddedToEightThenSeparatorAndTwoCountCharacters)
     }
 }
 
-TEST(ResetInventory, CommandsGetTheirCaptionsAndTheBagEmptiesAndThePartyStarts) {
+TEST(ResetInventory, CommandsGetTheirCaptionsAndTheBagEmptiesAndTheGoldStarts) {
     struct Case {
         std::map<int, std::string> texts;
         std::string done, autosort, trash;
@@ -133,8 +133,6 @@ TEST(ResetInventory, CommandsGetTheirCaptionsAndTheBagEmptiesAndThePartyStarts) 
         bag.put(0, kPotion, 4);
         bag.put(199, kEther, 1);
         bag.game.party.gold = 7;
-        bag.game.walkabout.walkers[2].speed = 10;
-        bag.game.walkabout.trail[9].x = 999;
 
         reset_inventory(bag.game);
 
@@ -147,11 +145,6 @@ TEST(ResetInventory, CommandsGetTheirCaptionsAndTheBagEmptiesAndThePartyStarts) 
             ASSERT_EQ(bag.name(slot), kBlank) << slot;
         }
         EXPECT_EQ(bag.game.party.gold, 345);
-        for (const auto& walker : bag.game.walkabout.walkers) EXPECT_EQ(walker.speed, 4);
-        for (const auto& step : bag.game.walkabout.trail) {
-            EXPECT_EQ(step.x, 3 * 20);
-            EXPECT_EQ(step.y, 5 * 20);
-        }
     }
 }
 

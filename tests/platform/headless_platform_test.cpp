@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/bitmap.h"
+#include "platform/bitmap.h"
 #include "support/temp_dir.h"
 
 namespace vellum::platform {
@@ -195,7 +195,7 @@ class HeadlessCapture : public ::testing::Test {
         p.present(PageView(page.data(), kPageBytes), palette);
     }
     static std::string encoded(const std::vector<std::uint8_t>& page, const Palette6& palette) {
-        const auto bytes = display::encode_bitmap(PageView(page.data(), kPageBytes), palette);
+        const auto bytes = platform::encode_bitmap(PageView(page.data(), kPageBytes), palette);
         return std::string(bytes.begin(), bytes.end());
     }
     std::string capture(std::int64_t t) const {

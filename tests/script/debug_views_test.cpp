@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
 #include "data/bits.h"
 #include "display/pages.h"
 #include "display/text.h"
+#include "game/game.h"
 #include "support/game_fixture.h"
 #include "support/loaded_game.h"
 #include "support/quiet_platform.h"
@@ -49,7 +49,7 @@ constexpr int digit_key(int d) {
     return d == 0 ? 11 : d + 1;
 }
 
-void press(app::Game& game, std::vector<int> codes) {
+void press(game::Game& game, std::vector<int> codes) {
     game.keyboard.key_state.fill(0);
     for (const int code : codes) game.keyboard.key_state[static_cast<std::size_t>(code)] = 2;
 }
@@ -97,12 +97,12 @@ TEST(NumberEditor, StepsTypingSignAndClipboard) {
     };
     for (const auto& c : cases) {
         test::QuietPlatform platform;
-        app::Game game{platform};
-        game.script.clipboard = c.clipboard_before;
+        game::Game game{platform};
+        game.debug_views.clipboard = c.clipboard_before;
         press(game, c.keys);
         EXPECT_EQ(edit_number(game, c.value, c.lowest, c.highest, kLeft, kRight), c.expected)
             << c.what;
-        EXPECT_EQ(game.script.clipboard, c.clipboard_after) << c.what;
+        EXPECT_EQ(game.debug_views.clipboard, c.clipboard_after) << c.what;
     }
 }
 
@@ -111,7 +111,7 @@ TEST(NumberEditor, StepsTypingSignAndClipboard) {
 struct Viewer {
     test::TempDir dir;
     std::unique_ptr<test::LoadedGame> loaded;
-    app::Game& game;
+    game::Game& game;
 
     explicit Viewer(const std::vector<int>& taps)
         : loaded(test::load_game(test::write_test_game(builder::GameSource{}, dir.path()),
@@ -205,7 +205,7 @@ struct Tags : test::StartedGame {
 TEST(TagDisplay, DrawsFiveTagsWithNamesStateAndCursor) {
     Tags d;
     data::set_bit(d.game.tags, 0, 2, 1);
-    d.game.script.tag_cursor = 3;
+    d.game.debug_views.tag_cursor = 3;
     d.frame({});
     EXPECT_TRUE(d.shows(" 0  Reserved Tag", 8, 0, 8));
     EXPECT_TRUE(d.shows(" 1  Reserved Tag", 8, 10, 8));
@@ -225,7 +225,7 @@ TEST(TagDisplay, DrawsFiveTagsWithNamesStateAndCursor) {
 
 TEST(TagDisplay, CursorMovesAndTheListFollows) {
     Tags d;
-    auto& m = d.game.script;
+    auto& m = d.game.debug_views;
     d.frame({kPadMinus});
     EXPECT_EQ(m.tag_cursor, 0);  // not below 0
     for (int i = 0; i < 7; ++i) d.frame({i % 2 == 0 ? kPadPlus : kEquals});
@@ -247,7 +247,7 @@ TEST(TagDisplay, CursorMovesAndTheListFollows) {
 
 TEST(TagDisplay, CtrlTurnsTheCursorTagOnAndOff) {
     Tags d;
-    auto& m = d.game.script;
+    auto& m = d.game.debug_views;
     m.tag_cursor = 7;
     d.frame({kCtrl, kPadPlus});
     EXPECT_TRUE(d.tag(7));
@@ -282,7 +282,7 @@ TEST(TagDisplay, NamesSurviveAnyBytes) {
 
     std::filesystem::remove(tmn);
     EXPECT_EQ(tag_name(d.game, 3), "");
-    d.game.script.tag_cursor = 3;
+    d.game.debug_views.tag_cursor = 3;
     d.frame({});
     EXPECT_TRUE(d.shows(" 3 ", 8, 30, 8));
 }

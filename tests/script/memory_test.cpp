@@ -10,7 +10,7 @@
 
 #include "data/bits.h"
 #include "data/general_data.h"
-#include "script/interpreter.h"
+#include "interpreter/interpreter.h"
 #include "script/triggers.h"
 #include "support/script_game.h"
 #include "support/temp_dir.h"

@@ -8,13 +8,13 @@
 #include "data/bits.h"
 #include "data/general_data.h"
 #include "input/controls.h"
-#include "script/interpreter.h"
+#include "interpreter/interpreter.h"
+#include "play/walkabout_loop.h"
 #include "script/memory.h"
 #include "support/script_game.h"
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
 #include "walkabout/npcs.h"
-#include "walkabout/walkabout.h"
 
 namespace vellum::script {
 namespace {
@@ -132,7 +132,7 @@ TEST(Triggers, DeathScriptTakesOverFromDefeatUnlessItFailsToLoad) {
         source.general.death_script = death;
         ScriptGame t(source);
         t.game.walkabout.game_over = 1;
-        const bool running = walkabout::walkabout_tick(t.game);
+        const bool running = play::walkabout_tick(t.game);
         if (death == 2) {
             EXPECT_TRUE(running);
             EXPECT_EQ(t.game.walkabout.game_over, 0);

@@ -1,16 +1,15 @@
 #include "support/loaded_game.h"
 
 #include "app/player.h"
-#include "battle/party.h"
 #include "data/numbers.h"
 #include "display/pages.h"
 #include "display/text.h"
 #include "inventory/inventory.h"
+#include "party/party.h"
 #include "script/memory.h"
 #include "support/game_fixture.h"
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
-#include "walkabout/walkabout.h"
 
 namespace vellum::test {
 
@@ -32,14 +31,15 @@ std::unique_ptr<LoadedGame> load_game(const std::filesystem::path& rpg,
     return loaded;
 }
 
-void start_new_game(app::Game& game) {
+void start_new_game(game::Game& game) {
     inventory::reset_inventory(game);
+    walkabout::place_at_start(game);
     script::reset_scripts(game.script);
-    game.current_map = game.general_data[data::kGenStartMap];
-    battle::add_hero(game, 1, 0);
+    game.map.current = game.general_data[data::kGenStartMap];
+    party::add_hero(game, 1, 0);
     walkabout::prepare_map(game);
-    battle::load_hero_tag_table(game);
-    battle::update_hero_tags(game);
+    party::load_hero_tag_table(game);
+    party::update_hero_tags(game);
     inventory::load_item_tag_table(game);
     inventory::update_item_tags(game);
     game.walkabout.force_arrival = 1;

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/game.h"
 #include "builder/game_source.h"
+#include "game/game.h"
 #include "platform/headless/headless_platform.h"
 #include "support/temp_dir.h"
 
@@ -19,7 +19,7 @@ struct LoadedGame {
     TempDir dir;
     ScopedCwd cwd{dir.path()};
     platform::HeadlessPlatform platform;
-    app::Game game{platform};
+    game::Game game{platform};
 
     explicit LoadedGame(std::vector<platform::TimelineEvent> events = {});
 };
@@ -30,14 +30,14 @@ std::unique_ptr<LoadedGame> load_game(const std::filesystem::path& rpg,
 
 // A new game's first moments: hero 0 in slot 0 at the start position on the start map, the
 // map prepared and the first movement step taken, as run_walkabout does before its first tick.
-void start_new_game(app::Game& game);
+void start_new_game(game::Game& game);
 
 // A game written from the source into a directory of its own, loaded, and started as a new
 // game: what the walkabout's tests have in common.
 struct StartedGame {
     TempDir dir;
     std::unique_ptr<LoadedGame> loaded;
-    app::Game& game;
+    game::Game& game;
     walkabout::State& s;
 
     explicit StartedGame(const builder::GameSource& source,

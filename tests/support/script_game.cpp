@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "data/debug_log.h"
-#include "script/interpreter.h"
+#include "interpreter/interpreter.h"
 #include "script/triggers.h"
 #include "support/temp_dir.h"
 

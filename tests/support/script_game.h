@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
 #include "builder/game_source.h"
-#include "script/machine.h"
+#include "game/game.h"
+#include "game/script_machine.h"
 #include "support/loaded_game.h"
 
 namespace vellum::test {

@@ -19,8 +19,8 @@
 #include "support/quiet_platform.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
+#include "walkabout/drawing.h"
 #include "walkabout/movement.h"
-#include "walkabout/walkabout.h"
 
 namespace vellum::walkabout {
 namespace {
@@ -42,7 +42,7 @@ struct Started {
         loaded = test::load_game(dir / "game.rpg", std::move(events));
         test::start_new_game(loaded->game);
     }
-    app::Game& game() { return loaded->game; }
+    game::Game& game() { return loaded->game; }
     std::string debug_log() const { return test::read_file(loaded->dir / "g_debug.txt"); }
 };
 
@@ -56,7 +56,7 @@ using test::shows_text;
 
 TEST(MapLumpName, TwoDigitExtensionsBelowMapHundredThenFilesInTheWorkingDirectory) {
     test::QuietPlatform platform;
-    app::Game game{platform};
+    game::Game game{platform};
     game.game_prefix = "/play/work/game";
     game.working_directory = "/play/work";
     const struct {
@@ -91,7 +91,7 @@ TEST(PrepareMap, MapsSevenAndOneHundredTwentyThreeReadTheirOwnLumps) {
         int tile, pass, width;
     } cases[] = {{7, 77, builder::kWallEast, 16}, {123, 123, builder::kHarm, 12}};
     for (const auto& c : cases) {
-        game.current_map = c.map;
+        game.map.current = c.map;
         prepare_map(game);
         EXPECT_EQ(map_width(game.map), c.width) << c.map;
         EXPECT_EQ(display::read_map_tile(game.display.map, 0, 0), c.tile) << c.map;
@@ -261,7 +261,7 @@ TEST(PrepareMap, WithoutNpcLocationsTheLastNpcsStayWhereTheyStood) {
                     {{0, platform::TimelineAction::Tap, 57}});
     auto& game = started.game();
     ASSERT_EQ(npc_field(game.map, kNpcX, 0), 40);
-    game.current_map = 1;
+    game.map.current = 1;
     prepare_map(game);
     EXPECT_EQ(npc_field(game.map, kNpcX, 0), 40);
     EXPECT_EQ(npc_field(game.map, kNpcY, 0), 60);

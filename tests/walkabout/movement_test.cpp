@@ -9,16 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "battle/party.h"
 #include "data/bits.h"
 #include "display/map_layer.h"
+#include "game/walkabout_state.h"
+#include "party/party.h"
 #include "support/game_fixture.h"
 #include "support/loaded_game.h"
 #include "support/quiet_platform.h"
 #include "support/temp_dir.h"
 #include "walkabout/map.h"
-#include "walkabout/state.h"
-#include "walkabout/walkabout.h"
 
 namespace vellum::walkabout {
 namespace {
@@ -49,11 +48,11 @@ struct Walk : test::StartedGame {
     }
     std::int32_t& hp(int slot) {
         return game.party
-            .hero_stats[static_cast<std::size_t>(slot)][battle::kCurrent][battle::kStatHp];
+            .hero_stats[static_cast<std::size_t>(slot)][party::kCurrent][party::kStatHp];
     }
     // Heroes 2.. in slots 1.., with the followers shown.
     void add_followers(int count) {
-        for (int slot = 1; slot <= count; ++slot) battle::add_hero(game, slot + 1, slot);
+        for (int slot = 1; slot <= count; ++slot) party::add_hero(game, slot + 1, slot);
         data::set_bit(game.general_data, data::kGenOptionBits, data::kOptionFollowers, 1);
         load_walker_sprites(game);
     }
@@ -270,9 +269,28 @@ TEST(Edges, WrappingMapsGoRoundAndOthersStopAtTheEdge) {
     EXPECT_EQ(w.leader().x, 0);
 }
 
+TEST(Start, EveryFootstepAndWalkerStartsOnTheStartTile) {
+    test::QuietPlatform platform;
+    game::Game game{platform};
+    game.general_data[data::kGenStartX] = 3;
+    game.general_data[data::kGenStartY] = 5;
+    game.walkabout.walkers[2] = {20, 0, 10, 1};
+    game.walkabout.trail[9] = {999, 1, kWest, 4};
+    place_at_start(game);
+    for (const auto& walker : game.walkabout.walkers) {
+        EXPECT_EQ(walker.speed, kDefaultWalkerSpeed);
+        EXPECT_EQ(walker.xgo, 0);
+    }
+    for (const auto& step : game.walkabout.trail) {
+        EXPECT_EQ(step.x, 3 * 20);
+        EXPECT_EQ(step.y, 5 * 20);
+        EXPECT_EQ(step.dir, kSouth);
+    }
+}
+
 TEST(Edges, StepAheadWrapsOnceUnlessTheMapCrops) {
     test::QuietPlatform platform;
-    app::Game game{platform};
+    game::Game game{platform};
     const struct {
         int edge_mode;
         int x, y, dir, distance;

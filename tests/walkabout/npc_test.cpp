@@ -6,16 +6,16 @@
 #include <cmath>
 #include <memory>
 
-#include "battle/party.h"
 #include "data/bits.h"
+#include "game/walkabout_state.h"
 #include "inventory/inventory.h"
+#include "party/party.h"
 #include "support/game_fixture.h"
 #include "support/loaded_game.h"
 #include "support/temp_dir.h"
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
 #include "walkabout/npcs.h"
-#include "walkabout/state.h"
 #include "walkabout/text_box.h"
 
 namespace vellum::walkabout {

@@ -8,17 +8,17 @@
 #include <memory>
 #include <string>
 
-#include "battle/party.h"
 #include "data/bits.h"
 #include "display/pages.h"
+#include "game/walkabout_state.h"
 #include "inventory/inventory.h"
+#include "party/party.h"
+#include "play/walkabout_loop.h"
 #include "support/game_fixture.h"
 #include "support/loaded_game.h"
 #include "support/screen_text.h"
 #include "support/temp_dir.h"
 #include "walkabout/map.h"
-#include "walkabout/state.h"
-#include "walkabout/walkabout.h"
 
 namespace vellum::walkabout {
 namespace {
@@ -175,7 +175,7 @@ TEST(ClosingBoxes, TheBoxGrowsALineAFrameAndTheUseKeyWaitsForIt) {
     show_text_box(b.game, 0);
     int ticks = 0;
     while (b.s.text_box_phase > 0 && ticks < 30) {
-        walkabout_tick(b.game);
+        play::walkabout_tick(b.game);
         ++ticks;
     }
     EXPECT_EQ(b.s.text_box_phase, 0);
@@ -312,8 +312,8 @@ TEST(ClosingBoxes, ThePartyChanges) {
     swap_in.hero_tag = -1;
     swap_in.hero_swap = 3;
     Boxes b(box_game({leave, swap_in}));
-    battle::add_hero(b.game, 2, 1);
-    battle::add_hero(b.game, 3, 20);
+    party::add_hero(b.game, 2, 1);
+    party::add_hero(b.game, 3, 20);
     b.show_and_close(0);
     EXPECT_EQ(b.game.party.hero_ids[0], 0);
     EXPECT_EQ(b.game.party.hero_ids[1], 2) << "Mara is still active, so nobody is moved";
@@ -329,22 +329,22 @@ TEST(ClosingBoxes, AFreeRestoreHealsTheActiveParty) {
         rest.shop_tag = -1;
         rest.shop = 0;
         Boxes b(box_game({rest}));
-        battle::add_hero(b.game, 2, 1);
-        battle::add_hero(b.game, 3, 4);
+        party::add_hero(b.game, 2, 1);
+        party::add_hero(b.game, 3, 4);
         data::set_bit(b.game.general_data, data::kGenOptionBits, data::kOptionRestoreLivingOnly,
                       living_only ? 1 : 0);
         auto& stats = b.game.party.hero_stats;
-        stats[0][battle::kCurrent][battle::kStatHp] = 3;
-        stats[0][battle::kCurrent][battle::kStatMp] = 0;
-        stats[1][battle::kCurrent][battle::kStatHp] = 0;
-        stats[4][battle::kCurrent][battle::kStatHp] = 1;
+        stats[0][party::kCurrent][party::kStatHp] = 3;
+        stats[0][party::kCurrent][party::kStatMp] = 0;
+        stats[1][party::kCurrent][party::kStatHp] = 0;
+        stats[4][party::kCurrent][party::kStatHp] = 1;
         b.show_and_close(0);
-        EXPECT_EQ(stats[0][battle::kCurrent][battle::kStatHp],
-                  stats[0][battle::kMaximum][battle::kStatHp]);
-        EXPECT_EQ(stats[0][battle::kCurrent][battle::kStatMp],
-                  stats[0][battle::kMaximum][battle::kStatMp]);
-        EXPECT_EQ(stats[1][battle::kCurrent][battle::kStatHp] > 0, !living_only);
-        EXPECT_EQ(stats[4][battle::kCurrent][battle::kStatHp], 1) << "the reserve stays as it is";
+        EXPECT_EQ(stats[0][party::kCurrent][party::kStatHp],
+                  stats[0][party::kMaximum][party::kStatHp]);
+        EXPECT_EQ(stats[0][party::kCurrent][party::kStatMp],
+                  stats[0][party::kMaximum][party::kStatMp]);
+        EXPECT_EQ(stats[1][party::kCurrent][party::kStatHp] > 0, !living_only);
+        EXPECT_EQ(stats[4][party::kCurrent][party::kStatHp], 1) << "the reserve stays as it is";
     }
 }
 

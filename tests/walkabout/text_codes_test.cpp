@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "battle/party.h"
-#include "script/globals.h"
+#include "game/script_globals.h"
+#include "party/party.h"
 
 namespace vellum::walkabout {
 namespace {
@@ -18,7 +18,7 @@ constexpr std::size_t kLineWidth = 38;
 // Slot 1 is empty, so that counting active heroes and naming slots differ; slot 3's hero is
 // named like a code; slots 39 and 40 sit either side of the highest slot P reaches.
 struct Codes : ::testing::Test {
-    battle::Party party;
+    party::Party party;
     script::Globals globals;
 
     void SetUp() override {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "display/bitmap.h"
+#include "platform/bitmap.h"
 
 namespace vellum::platform {
 namespace {
@@ -264,7 +264,7 @@ void HeadlessPlatform::write_captures_before(std::int64_t limit_ms, bool inclusi
         if (inclusive ? t > limit_ms : t >= limit_ms) break;
         ++next_capture_;
         const auto path = capture_directory_ / ("capture-" + std::to_string(t) + ".bmp");
-        display::write_bitmap(path, PageView(shown_page_.data(), kPageBytes), shown_palette_);
+        platform::write_bitmap(path, PageView(shown_page_.data(), kPageBytes), shown_palette_);
     }
 }
 

@@ -1,0 +1,621 @@
+// The statement tree is walked without recursion: the enclosing statement's place is pushed on
+// the evaluation stack while an argument is worked out, so a script's depth costs stack bytes
+// and never the program's own stack.
+
+#include "interpreter/interpreter.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/numbers.h"
+#include "display/pages.h"
+#include "display/text.h"
+#include "game/game.h"
+#include "input/keys.h"
+#include "input/scan_codes.h"
+#include "interpreter/commands.h"
+#include "interpreter/variables.h"
+#include "interpreter/waits.h"
+#include "platform/exit_request.h"
+#include "script/debug_views.h"
+#include "script/memory.h"
+#include "script/script_names.h"
+
+namespace vellum::script {
+namespace {
+
+// How often a script that runs on without waiting lets the window's close button be heard.
+constexpr std::uint64_t kCloseCheckSteps = 1 << 12;
+
+ScriptSlot& top_slot(Machine& m) {
+    return m.slots[static_cast<std::size_t>(m.script_top)];
+}
+
+std::string nt(std::int64_t n) {
+    return data::number_text(n);
+}
+
+// Every code index comes from a file: one outside the script's own code is the end of it.
+// The running script's code, copied out of its slot: the slot's fields share their type with
+// everything a step writes, and would otherwise be read again after every store.
+struct Code {
+    const std::int32_t* words;
+    std::uint32_t length;
+
+    // A load keeps code_offset + code_length within the buffer, so the index alone needs
+    // checking.
+    bool word(std::int64_t index, std::int32_t& out) const {
+        if (static_cast<std::uint64_t>(index) >= length) return false;
+        out = words[index];
+        return true;
+    }
+    // A statement's three head words: kind, value and argument count.
+    bool head(std::int64_t index, std::int32_t& kind, std::int32_t& value,
+              std::int32_t& count) const {
+        if (index < 0 || static_cast<std::uint64_t>(index) + 2 >= length) return false;
+        kind = words[index];
+        value = words[index + 1];
+        count = words[index + 2];
+        return true;
+    }
+};
+
+Code code_of(const Machine& m, const ScriptSlot& slot) {
+    return {m.buffer.data() + slot.code_offset, static_cast<std::uint32_t>(slot.code_length)};
+}
+
+// A malformed script: told once, and every script ends so that the same fault cannot come
+// round again at the next step.
+void fail(game::Game& game, std::string_view message) {
+    script_error(game, message);
+    end_all_scripts(game.script);
+}
+
+void outside_code(game::Game& game, std::int64_t index) {
+    auto& m = game.script;
+    fail(game, "script" + nt(top_slot(m).script_id) + " has no code at" + nt(index));
+}
+
+bool local_in_range(const ScriptSlot& slot, std::int64_t local) {
+    return local >= 0 && local < slot.local_count;
+}
+
+// Returns false when the statement could not be read.
+bool read_statement(game::Game& game) {
+    auto& m = game.script;
+    auto& slot = top_slot(m);
+    const std::int64_t p = slot.statement;
+    m.script_value = 0;
+    std::int32_t kind = 0;
+    std::int32_t value = 0;
+    std::int32_t count = 0;
+    if (!code_of(m, slot).head(p, kind, value, count)) {
+        outside_code(game, p);
+        return false;
+    }
+    slot.kind = kind;
+    slot.value = value;
+    slot.arg_count = count;
+    slot.arg_index = 0;
+    switch (kind) {
+        case 0:
+            fail(game, "interpretloop encountered noop");
+            return false;
+        case 1:
+            m.script_value = value;
+            slot.state = kReturning;
+            return true;
+        case 3:
+            m.script_value =
+                game.globals.values[static_cast<std::size_t>(std::clamp(value, 0, kLastGlobal))];
+            slot.state = kReturning;
+            return true;
+        case 4:
+            if (!local_in_range(slot, value)) {
+                fail(game, "local variable" + nt(value) + " out of range");
+                return false;
+            }
+            m.script_value = m.heap[static_cast<std::size_t>(slot.heap_start + value)];
+            slot.state = kReturning;
+            return true;
+        case 5:
+        case 6:
+            if (count > kCommandArgCount) {
+                fail(game, "too many arguments:" + nt(count) + " for" +
+                               std::string(kind == 5 ? " math" : " command") + nt(value));
+                return false;
+            }
+            slot.state = kNextArg;
+            return true;
+        case 2:
+        case 7:
+            slot.state = kNextArg;
+            return true;
+        default:
+            fail(game, "Illegal statement type" + nt(kind));
+            return false;
+    }
+}
+
+// The five pushes of a frame at once, where the caller has made sure they all fit.
+void push_frame(Machine& m, const ScriptSlot& slot) {
+    auto* top = m.stack.data() + m.stack_words;
+    top[0] = static_cast<std::uint16_t>(slot.statement);
+    top[1] = static_cast<std::uint16_t>(slot.kind);
+    top[2] = static_cast<std::uint16_t>(slot.value);
+    top[3] = static_cast<std::uint16_t>(slot.arg_count);
+    top[4] = static_cast<std::uint16_t>(slot.arg_index);
+    m.stack_words += 5;
+}
+
+void begin_argument(game::Game& game) {
+    auto& m = game.script;
+    auto& slot = top_slot(m);
+    const std::int64_t at = std::int64_t{slot.statement} + 3 + slot.arg_index;
+    std::int32_t child = 0;
+    if (!code_of(m, slot).word(at, child)) {
+        outside_code(game, at);
+        return;
+    }
+    ++slot.depth;
+    if (m.stack_ready && m.stack_words < kStackWords - 1 - 5) {
+        push_frame(m, slot);
+    } else {
+        push_value(m, slot.statement);
+        push_value(m, slot.kind);
+        push_value(m, slot.value);
+        push_value(m, slot.arg_count);
+        push_value(m, slot.arg_index);
+    }
+    slot.statement = child;
+    slot.state = kReading;
+}
+
+void return_to_parent(Machine& m) {
+    auto& slot = top_slot(m);
+    if (--slot.depth < 0) {
+        slot.state = kFinished;
+        return;
+    }
+    if (m.stack_words >= 5) {
+        const auto* frame = m.stack.data() + m.stack_words - 5;
+        slot.statement = static_cast<std::int16_t>(frame[0]);
+        slot.kind = static_cast<std::int16_t>(frame[1]);
+        slot.value = static_cast<std::int16_t>(frame[2]);
+        slot.arg_count = static_cast<std::int16_t>(frame[3]);
+        slot.arg_index = static_cast<std::int16_t>(frame[4]);
+        m.stack_words -= 5;
+    } else {
+        slot.arg_index = pop_value(m);
+        slot.arg_count = pop_value(m);
+        slot.value = pop_value(m);
+        slot.kind = pop_value(m);
+        slot.statement = pop_value(m);
+    }
+    push_value(m, m.script_value);
+    ++slot.arg_index;
+    slot.state = kNextArg;
+}
+
+void discard_arguments(Machine& m) {
+    auto& slot = top_slot(m);
+    for (std::int32_t i = 0; i < slot.arg_count; ++i) pop_value(m);
+    m.script_value = 0;
+    slot.state = kReturning;
+}
+
+// The for statement keeps counter id, start, end and step on the stack under the body's value.
+struct ForFrame {
+    std::int32_t id, start, end, step;
+};
+
+ForFrame peek_for_frame(Machine& m) {
+    ForFrame f{};
+    if (m.stack_words >= 4) {
+        // Popping the four and pushing them back leaves the stack as it was.
+        const auto* top = m.stack.data() + m.stack_words - 4;
+        f.id = static_cast<std::int16_t>(top[0]);
+        f.start = static_cast<std::int16_t>(top[1]);
+        f.end = static_cast<std::int16_t>(top[2]);
+        f.step = static_cast<std::int16_t>(top[3]);
+        return f;
+    }
+    f.step = pop_value(m);
+    f.end = pop_value(m);
+    f.start = pop_value(m);
+    f.id = pop_value(m);
+    push_value(m, f.id);
+    push_value(m, f.start);
+    push_value(m, f.end);
+    push_value(m, f.step);
+    return f;
+}
+
+void flow_argument(game::Game& game) {
+    auto& m = game.script;
+    auto& slot = top_slot(m);
+    switch (slot.value) {
+        case kFlowIf:
+            if (slot.arg_index == 0) {
+                slot.state = kEvalArg;
+            } else if (slot.arg_index == 1) {
+                const std::int32_t c = pop_value(m);
+                push_value(m, c);
+                if (c == 0) slot.arg_index = 2;
+                push_value(m, 0);
+                slot.state = kEvalArg;
+            } else if (slot.arg_index == 2) {
+                slot.arg_index = 3;
+            } else {
+                fail(game, "if statement overstepped bounds");
+            }
+            return;
+        case kFlowWhile:
+            if (slot.arg_index == 0) {
+                slot.state = kEvalArg;
+            } else if (slot.arg_index == 1) {
+                if (pop_value(m) == 0) {
+                    slot.arg_index = 3;
+                } else {
+                    slot.state = kEvalArg;
+                }
+            } else {
+                fail(game, "while statement has jumped the curb");
+            }
+            return;
+        case kFlowFor:
+            switch (slot.arg_index) {
+                case 0:
+                    slot.state = kEvalArg;
+                    push_value(m, 0);
+                    return;
+                case 1:
+                case 3:
+                    slot.state = kEvalArg;
+                    return;
+                case 2: {
+                    const std::int32_t start = pop_value(m);
+                    const std::int32_t id = pop_value(m);
+                    push_value(m, id);
+                    push_value(m, start);
+                    write_variable(game, id, start);
+                    if (m.script_top >= 0) top_slot(m).state = kEvalArg;
+                    return;
+                }
+                case 4: {
+                    const ForFrame f = peek_for_frame(m);
+                    const std::int32_t c = read_variable(game, f.id);
+                    if (m.script_top < 0) return;
+                    if ((c > f.end && f.step > 0) || (c < f.end && f.step < 0)) {
+                        slot.arg_index = 6;
+                    } else {
+                        slot.state = kEvalArg;
+                    }
+                    return;
+                }
+                default:
+                    fail(game, "for statement is being difficult");
+                    return;
+            }
+        default:
+            slot.state = kEvalArg;
+            return;
+    }
+}
+
+void run_operation(game::Game& game) {
+    auto& m = game.script;
+    auto& slot = top_slot(m);
+    const int caller = m.script_top;
+    const std::int32_t count = std::clamp(slot.arg_count, 0, kCommandArgCount);
+    for (std::int32_t i = count - 1; i >= 0; --i) {
+        m.args[static_cast<std::size_t>(i)] = pop_value(m);
+    }
+    if (slot.kind == 5) {
+        run_math(game, slot.value);
+    } else {
+        run_command(game, slot.value);
+    }
+    // A command that made the script wait, or started another script, leaves its own state.
+    if (m.script_top == caller && top_slot(m).state == kNextArg) top_slot(m).state = kReturning;
+}
+
+void call_script(game::Game& game) {
+    auto& m = game.script;
+    const int caller = m.script_top;
+    auto& slot = top_slot(m);
+    const std::int32_t count = slot.arg_count;
+    if (load_script(game, slot.value, caller + 1, false, "indirect") == kLoadStarted) {
+        for (std::int32_t j = count - 1; j >= 0; --j) set_script_arg(m, j, pop_value(m));
+        return;
+    }
+    if (m.script_top == caller) discard_arguments(m);
+}
+
+void statement_done(game::Game& game) {
+    auto& m = game.script;
+    auto& slot = top_slot(m);
+    switch (slot.kind) {
+        case 5:
+        case 6:
+            run_operation(game);
+            return;
+        case 7:
+            call_script(game);
+            return;
+        case 0:
+            fail(game, "stnext encountered noop" + nt(slot.value) + " at" + nt(slot.statement) +
+                           " in" + nt(m.script_top));
+            return;
+        case 2:
+            break;
+        default:
+            fail(game, "illegal kind" + nt(slot.kind) + nt(slot.value) + " in stnext");
+            return;
+    }
+    switch (slot.value) {
+        case kFlowWhile:
+            if (slot.arg_index == 2) {
+                pop_value(m);
+                slot.arg_index = 0;
+            } else if (slot.arg_index == 3) {
+                push_value(m, 9999);
+                push_value(m, 9998);
+                discard_arguments(m);
+            } else {
+                fail(game, "while fell out of bounds, landed on" + nt(slot.arg_index));
+            }
+            return;
+        case kFlowFor:
+            if (slot.arg_index == 5) {
+                pop_value(m);
+                const ForFrame f = peek_for_frame(m);
+                write_variable(game, f.id, std::int64_t{read_variable(game, f.id)} + f.step);
+                if (m.script_top >= 0) top_slot(m).arg_index = 4;
+            } else if (slot.arg_index == 6) {
+                discard_arguments(m);
+            } else {
+                fail(game, "for fell out of bounds, landed on" + nt(slot.arg_index));
+            }
+            return;
+        case kFlowReturn:
+            slot.return_value = pop_value(m);
+            m.script_value = 0;
+            slot.state = kReturning;
+            return;
+        default:
+            discard_arguments(m);
+            return;
+    }
+}
+
+enum class Taken { kLeaf, kEntered, kLongWay };
+
+// The next argument of the current statement, taken without going round the step loop: a
+// number or a variable read leaves its value on the stack and the statement at its next
+// argument, as pushing the frame, reading and returning would; any other well-formed statement
+// becomes the current one with the parent's frame pushed, as beginning the argument and reading
+// it would. Anything else (an argument outside the code, a local out of range, a malformed
+// statement, a stack too full for the frame) goes the long way and meets its error there.
+Taken take_argument(game::Game& game) {
+    auto& m = game.script;
+    auto& slot = top_slot(m);
+    if (!m.stack_ready || m.stack_words >= kStackWords - 8) return Taken::kLongWay;
+    std::int32_t child = 0;
+    std::int32_t kind = 0;
+    std::int32_t value = 0;
+    std::int32_t count = 0;
+    const Code code = code_of(m, slot);
+    if (!code.word(std::int64_t{slot.statement} + 3 + slot.arg_index, child) ||
+        !code.head(child, kind, value, count)) {
+        return Taken::kLongWay;
+    }
+    switch (kind) {
+        case 1:
+            m.script_value = value;
+            break;
+        case 3:
+            m.script_value =
+                game.globals.values[static_cast<std::size_t>(std::clamp(value, 0, kLastGlobal))];
+            break;
+        case 4:
+            if (!local_in_range(slot, value)) return Taken::kLongWay;
+            m.script_value = m.heap[static_cast<std::size_t>(slot.heap_start + value)];
+            break;
+        case 5:
+        case 6:
+            if (count > kCommandArgCount) return Taken::kLongWay;
+            [[fallthrough]];
+        case 2:
+        case 7: {
+            push_frame(m, slot);
+            ++slot.depth;
+            slot.statement = child;
+            slot.kind = kind;
+            slot.value = value;
+            slot.arg_count = count;
+            slot.arg_index = 0;
+            slot.state = kNextArg;
+            m.script_value = 0;
+            return Taken::kEntered;
+        }
+        default:
+            return Taken::kLongWay;
+    }
+    push_value(m, m.script_value);
+    ++slot.arg_index;
+    slot.state = kNextArg;
+    return Taken::kLeaf;
+}
+
+// Works down into the arguments and back up out of finished statements without going round
+// the step loop, for a bounded number of statements so that the loop's own checks (the window's
+// close button, a bound on the steps) still come round. With the step-by-step script display
+// on, every step goes round the loop.
+void next_argument(game::Game& game) {
+    auto& m = game.script;
+    for (int budget = 256;; --budget) {
+        auto& slot = top_slot(m);
+        if (slot.arg_index >= slot.arg_count) {
+            statement_done(game);
+            if (budget <= 0 || game.walkabout.script_display == 2 || m.script_top < 0 ||
+                m.stack_overflowed) {
+                return;
+            }
+            auto& now = top_slot(m);
+            if (now.state != kReturning || now.depth <= 0) return;
+            return_to_parent(m);
+            if (now.state != kNextArg || m.stack_overflowed) return;
+            continue;
+        }
+        if (slot.kind == 2) {
+            flow_argument(game);
+            if (m.script_top < 0 || slot.state != kEvalArg) return;
+        } else {
+            slot.state = kEvalArg;
+        }
+        if (game.walkabout.script_display == 2) return;
+        if (take_argument(game) == Taken::kLongWay) {
+            begin_argument(game);
+            if (m.stack_overflowed || m.script_top < 0 || slot.state != kReading) return;
+            read_statement(game);
+            return;
+        }
+    }
+}
+
+// Returns true when a suspended script came back on top.
+bool end_script(Machine& m) {
+    const ScriptSlot& ended = top_slot(m);
+    if (ended.code_size != 0) m.buffer_top = ended.code_offset;
+    const std::int32_t result = ended.return_value;
+    if (--m.script_top < 0) return false;
+    auto& now = top_slot(m);
+    if (now.state < 0) {
+        now.state = -now.state;
+        return true;
+    }
+    m.script_value = result;
+    now.state = kReturning;
+    return false;
+}
+
+void step_scripts(game::Game& game) {
+    auto& m = game.script;
+    auto& s = game.walkabout;
+    m.stack_overflowed = false;
+    for (;;) {
+        if (m.script_top < 0) return;
+        if (game.script_record.step_limit != 0 &&
+            game.script_record.steps >= game.script_record.step_limit)
+            return;
+        if (++game.script_record.steps % kCloseCheckSteps == 0 && game.platform.close_requested()) {
+            throw platform::ExitRequest{0, false};
+        }
+        if (s.script_display == 2) {
+            draw_script_display(game, game.display.video.draw_page);
+            if (input::key_value(game.keyboard, input::kKeyEsc) >= 2) s.script_display = 0;
+        }
+        // A step that always leads to a known next one goes on with it at once; only the
+        // script display shown at every step needs them one at a time.
+        const bool each_step = s.script_display == 2;
+        auto& slot = top_slot(m);
+        switch (slot.state) {
+            case kWaiting:
+                return;
+            case kEvalArg:
+                if (!each_step) {
+                    const Taken taken = take_argument(game);
+                    if (taken == Taken::kEntered) next_argument(game);
+                    if (taken != Taken::kLongWay) break;
+                }
+                begin_argument(game);
+                if (each_step || m.stack_overflowed || m.script_top < 0 || slot.state != kReading) {
+                    break;
+                }
+                [[fallthrough]];
+            case kReading:
+                if (!read_statement(game)) return;
+                if (!each_step && slot.state == kNextArg) next_argument(game);
+                break;
+            case kReturning:
+                return_to_parent(m);
+                if (!each_step && slot.state == kNextArg && !m.stack_overflowed) {
+                    next_argument(game);
+                }
+                break;
+            case kNextArg:
+                next_argument(game);
+                if (!each_step && m.script_top >= 0 && !m.stack_overflowed) {
+                    auto& now = top_slot(m);
+                    if (now.state == kReturning) {
+                        return_to_parent(m);
+                        if (now.state == kNextArg && !m.stack_overflowed) next_argument(game);
+                    }
+                }
+                break;
+            case kFinished:
+                if (end_script(m)) m.resume_now = true;
+                break;
+            default:
+                // Only run_scripts deals with unset and suspended states.
+                return;
+        }
+        if (m.stack_overflowed) {
+            m.stack_overflowed = false;
+            fail(game, "Script stack overflow");
+            return;
+        }
+    }
+}
+
+void after_run_requests(game::Game& game) {
+    auto& m = game.script;
+    if (m.box_request > 0) run_box_request(game);
+    if (m.door_request > 0) run_door_request(game);
+    if (m.battle_request > 0) run_battle_request(game);
+    if (m.map_request > 0) run_map_request(game);
+    if (m.npc_request > 0) run_npc_request(game);
+}
+
+}  // namespace
+
+void end_all_scripts(Machine& machine) {
+    machine.script_top = -1;
+}
+
+void set_wait(Machine& machine) {
+    if (machine.script_top < 0) return;
+    auto& slot = top_slot(machine);
+    slot.wait_arg = machine.args[0];
+    slot.state = kWaiting;
+}
+
+void run_scripts(game::Game& game) {
+    auto& m = game.script;
+    for (;;) {
+        if (game.walkabout.script_display != 0) {
+            draw_script_display(game, game.display.video.draw_page);
+        }
+        if (m.script_top >= 0) {
+            auto& slot = top_slot(m);
+            if (slot.state < 0) {
+                script_error(game, "illegally suspended script");
+                slot.state = -slot.state;
+            } else if (slot.state == kUnset) {
+                script_error(game, "script" + nt(m.script_top) + " became stateless");
+                end_all_scripts(m);
+            } else if (slot.state == kWaiting) {
+                if (wait_met(game)) slot.state = kReturning;
+                if (slot.state == kReturning) m.resume_now = true;
+            } else {
+                step_scripts(game);
+            }
+        }
+        if (!m.resume_now) break;
+        m.resume_now = false;
+    }
+    after_run_requests(game);
+}
+
+}  // namespace vellum::script

@@ -1,0 +1,107 @@
+#include "walkabout/camera.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "display/map_layer.h"
+#include "display/text.h"
+#include "game/game.h"
+#include "game/script_globals.h"
+#include "script/debug_views.h"
+#include "walkabout/camera.h"
+#include "walkabout/map.h"
+#include "walkabout/movement.h"
+#include "walkabout/npcs.h"
+#include "walkabout/text_box.h"
+
+namespace vellum::walkabout {
+namespace {
+
+int clamp_axis(int camera, std::int64_t far) {
+    return static_cast<int>(data::max_of(data::min_of(camera, far), 0));
+}
+
+void clamp_camera(game::Game& game) {
+    if (map_property(game.map, kMapEdgeMode) != kEdgeCrop) return;
+    auto& s = game.walkabout;
+    s.camera_x = clamp_axis(s.camera_x, std::int64_t{map_width(game.map)} * 20 - 320);
+    s.camera_y = clamp_axis(s.camera_y, std::int64_t{map_height(game.map)} * 20 - 200);
+}
+
+// One axis of a glide: moves towards the target, slowing down when it would pass it, so that it
+// settles on the target rather than swinging round it.
+void glide_axis(int& camera, int target, std::int32_t& speed) {
+    if (camera == target) {
+        speed = 0;
+        return;
+    }
+    if (std::abs(static_cast<std::int64_t>(target) - camera) < speed && speed > 1) --speed;
+    camera += target > camera ? speed : -speed;
+}
+
+}  // namespace
+
+void update_camera(game::Game& game) {
+    auto& s = game.walkabout;
+    auto& gen = game.general_data;
+    switch (gen[data::kGenCameraMode]) {
+        case 0: {
+            const int entry = gen[data::kGenCameraArg1];
+            if (entry < 0 || entry >= kTrailLength) return;
+            s.camera_x = s.trail[static_cast<std::size_t>(entry)].x - 150;
+            s.camera_y = s.trail[static_cast<std::size_t>(entry)].y - 90;
+            clamp_camera(game);
+            break;
+        }
+        case 1: {
+            const int npc = gen[data::kGenCameraArg1];
+            if (npc < 0 || npc >= kNpcInstances) return;
+            s.camera_x = npc_field(game.map, kNpcX, npc) - 150;
+            s.camera_y = npc_field(game.map, kNpcY, npc) - 90;
+            clamp_camera(game);
+            break;
+        }
+        case 2: {
+            if (gen[data::kGenCameraArg2] > 0) {
+                const int by = gen[data::kGenCameraArg3];
+                switch (gen[data::kGenCameraArg1]) {
+                    case 0:
+                        s.camera_y -= by;
+                        break;
+                    case 1:
+                        s.camera_x += by;
+                        break;
+                    case 2:
+                        s.camera_y += by;
+                        break;
+                    case 3:
+                        s.camera_x -= by;
+                        break;
+                    default:
+                        break;
+                }
+                --gen[data::kGenCameraArg2];
+            }
+            // A pan of no ticks is over at once: left in mode 2 it would hold every script
+            // that waits for the camera for good.
+            if (gen[data::kGenCameraArg2] <= 0) gen[data::kGenCameraMode] = -1;
+            break;
+        }
+        case 3: {
+            glide_axis(s.camera_x, gen[data::kGenCameraArg1], gen[data::kGenCameraArg3]);
+            glide_axis(s.camera_y, gen[data::kGenCameraArg2], gen[data::kGenCameraArg4]);
+            if (gen[data::kGenCameraArg3] == 0 && gen[data::kGenCameraArg4] == 0) {
+                gen[data::kGenCameraMode] = -1;
+            }
+            if (s.camera_x < -320 || s.camera_x > std::int64_t{map_width(game.map)} * 20 ||
+                s.camera_y < -200 || s.camera_y > std::int64_t{map_height(game.map)} * 20) {
+                gen[data::kGenCameraMode] = -1;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace vellum::walkabout
