@@ -39,4 +39,9 @@ void debug_log(std::string_view text) {
     std::fclose(f);
 }
 
+void log_not_yet(std::string_view who, std::string_view what) {
+    debug_log(std::string(who) + " asks for " + std::string(what) +
+              ", which is not part of this player yet");
+}
+
 }  // namespace vellum::data

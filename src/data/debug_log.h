@@ -17,4 +17,8 @@ inline constexpr std::string_view kDebugLogFullLine =
 // Best effort: when the file cannot be opened the line is lost and nothing else happens.
 void debug_log(std::string_view text);
 
+// The one line for something a game asks for before this player has it: "<who> asks for
+// <what>, which is not part of this player yet".
+void log_not_yet(std::string_view who, std::string_view what);
+
 }  // namespace vellum::data

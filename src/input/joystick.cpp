@@ -15,8 +15,6 @@
 namespace vellum::input {
 namespace {
 
-constexpr int kEscCode = 1;
-
 // A stick has no repeat counter. Held, it reads 3 on the first tick and then 1 and 2 in turn:
 // walking tests for 1 and moves on every tick, while menus test for 2 and so step on every
 // other tick, which is the stick's auto-repeat; the 3 makes the push itself a press for every

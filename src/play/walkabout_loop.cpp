@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "audio/music.h"
+#include "battle/random_battles.h"
 #include "display/palette.h"
 #include "game/controls.h"
 #include "game/game.h"
@@ -11,8 +12,10 @@
 #include "input/tick.h"
 #include "interpreter/interpreter.h"
 #include "inventory/inventory.h"
+#include "menu/main_menu.h"
 #include "party/party.h"
 #include "play/debug_keys.h"
+#include "save/load_request.h"
 #include "script/triggers.h"
 #include "walkabout/drawing.h"
 #include "walkabout/map.h"
@@ -20,6 +23,7 @@
 #include "walkabout/npcs.h"
 #include "walkabout/play_clock.h"
 #include "walkabout/text_box.h"
+#include "walkabout/vehicles.h"
 
 namespace vellum::play {
 
@@ -97,15 +101,16 @@ bool walkabout_tick(game::Game& game) {
     script::run_scripts(game);
     if (s.quit_requested == 1) return false;
     advance_play_time(game);
-    // The main menu opens here on a new press of the menu key, once menus are part of the
-    // player; until then the key does nothing on the map.
+    menu::main_menu_step(game);
     walk(game);
     close_rule(game);
-    // Vehicles take their tick here once they are part of the player.
+    vehicle_step(game);
     move_choice_cursor(game);
     movement_step(game);
     npc_step(game);
     if (!data::general_option(game.general_data, data::kOptionNoDebugKeys)) debug_keys(game);
+    save::load_request_step(game);
+    battle::random_battle_step(game);
     game_over_rule(game);
 
     display_walkabout(game);

@@ -23,7 +23,8 @@ std::int32_t sign_extend_16(int low, int high) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>((low & 0xFF) | (high & 0xFF) << 8));
 }
 
-// Step 3 of a load: code already in memory that the script can run from.
+// Before reading a file: code already in memory that the script can run from, in a running
+// slot or left in the target slot by the last run.
 int find_loaded_code(const Machine& m, std::int32_t id, int slot) {
     for (int s = 0; s <= m.script_top && s < kSlotRows; ++s) {
         if (m.slots[static_cast<std::size_t>(s)].script_id == id) return s;
@@ -35,7 +36,7 @@ int find_loaded_code(const Machine& m, std::int32_t id, int slot) {
 
 enum class ReadResult { kRead, kMissing, kOverflow };
 
-// Step 7: the file's code appended at buffer_top. A header that claims more bytes than the
+// The file's code appended at buffer_top. A header that claims more bytes than the
 // file has, or a negative one, leaves a script without code; a negative local count one
 // without locals, so that no heap start can move backwards over another script's locals.
 ReadResult read_script_file(game::Game& game, std::int32_t id, ScriptSlot& slot) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/music.h"
+#include "battle/battle.h"
 #include "data/bits.h"
 #include "data/debug_log.h"
 #include "data/general_data.h"
@@ -17,7 +18,9 @@
 #include "inventory/inventory.h"
 #include "party/party.h"
 #include "script/triggers.h"
+#include "shop/shop.h"
 #include "walkabout/camera.h"
+#include "walkabout/doors.h"
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
 #include "walkabout/npcs.h"
@@ -125,20 +128,15 @@ int first_slot_holding(const party::Party& party, int id1, int from, int to) {
     return -1;
 }
 
-void not_yet(std::string_view what, int box) {
-    data::debug_log("Text box " + std::to_string(box) + " asks for " + std::string(what) +
-                    ", which is not part of this player yet");
-}
-
 void shop_action(game::Game& game) {
     auto& video = game.display.video;
     const int shop = game.walkabout.text_box.words[kBoxShop];
     display::copy_page(video, game.platform, video.show_page, display::kTileSetPage);
     if (shop > 0) {
-        not_yet("shop " + std::to_string(shop - 1), game.walkabout.text_box.number);
+        shop::open_shop_from_box(game, shop - 1, game.walkabout.text_box.number);
         load_npc_sprites(game);
     } else if (shop < 0) {
-        not_yet("an inn at " + std::to_string(-std::int64_t{shop}), game.walkabout.text_box.number);
+        shop::open_inn_from_box(game, -std::int64_t{shop}, game.walkabout.text_box.number);
     } else {
         restore_party(game);
     }
@@ -262,8 +260,7 @@ void close_text_box(game::Game& game) {
             data::clamp(std::int64_t{game.party.gold} + t.words[kBoxMoney], 0, kMostGold));
     }
     if (condition(game, kBoxBattleTag)) {
-        not_yet("a battle with formation " + std::to_string(t.words[kBoxBattleFormation]),
-                t.number);
+        battle::fight_from_box(game, t.words[kBoxBattleFormation], t.number);
     }
     if (condition(game, kBoxItemTag)) {
         const int item = t.words[kBoxItem];
@@ -276,7 +273,7 @@ void close_text_box(game::Game& game) {
     if (condition(game, kBoxShopTag)) shop_action(game);
     if (condition(game, kBoxHeroTag)) change_party(game);
     if (condition(game, kBoxDoorTag)) {
-        not_yet("door " + std::to_string(t.words[kBoxDoor]), t.number);
+        use_door_from_box(game, t.words[kBoxDoor], t.number);
         update_camera(game);
     }
     if (condition(game, kBoxNextTag)) {

@@ -1,0 +1,14 @@
+#include "battle/battle.h"
+
+#include <string>
+
+#include "data/debug_log.h"
+
+namespace vellum::battle {
+
+void fight_from_box(game::Game& /*game*/, int formation, int box) {
+    data::log_not_yet("Text box " + std::to_string(box),
+                      "a battle with formation " + std::to_string(formation));
+}
+
+}  // namespace vellum::battle
