@@ -189,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game.walkabout.script_display = script_display == 3 ? 0 : script_display;
     auto& m = game.script;
     script::reset_scripts(m);
-    m.step_limit = script_display == 2 ? kDrawnStepLimit : kStepLimit;
+    game.script_record.step_limit = script_display == 2 ? kDrawnStepLimit : kStepLimit;
 
     try {
         if (script::start_event_script(game, 1, "fuzz") == script::kScriptStarted) {
