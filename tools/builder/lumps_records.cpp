@@ -3,49 +3,64 @@
 
 #include "builder/build_error.h"
 #include "builder/lumps.h"
+#include "data/text_box_format.h"
 
 namespace vellum::builder {
 
 std::string encode_text_boxes(std::span<const TextBox> boxes) {
+    // The player reads the record by the same names.
+    using namespace data;
     std::vector<Record> records;
     for (std::size_t b = 0; b < boxes.size(); ++b) {
         const TextBox& box = boxes[b];
-        Record record(400, "text box " + std::to_string(b));
+        Record record(kTextBoxRecordBytes, "text box " + std::to_string(b));
         // Lines are padded with blanks so that nothing but spaces follows the text on screen.
         for (std::size_t k = 0; k < box.lines.size(); ++k) {
-            record.set_chars(38 * k, box.lines[k], 38, ' ');
+            record.set_chars(kTextBoxLineLength * k, box.lines[k], kTextBoxLineLength, ' ');
         }
-        const std::int32_t conditions[21] = {box.instead_tag,
-                                             box.instead_box,
-                                             box.settag_tag,
-                                             box.settag_1,
-                                             box.settag_2,
-                                             box.battle_tag,
-                                             box.battle_formation,
-                                             box.shop_tag,
-                                             box.shop,
-                                             box.hero_tag,
-                                             box.hero_add,
-                                             box.next_tag,
-                                             box.next_box,
-                                             box.money_tag,
-                                             box.money,
-                                             box.door_tag,
-                                             box.door,
-                                             box.item_tag,
-                                             box.item,
-                                             box.hero_swap,
-                                             box.hero_lock};
-        for (std::size_t c = 0; c < 21; ++c) record.set_word_at_byte(305 + 2 * c, conditions[c]);
-        record.set_byte(348, (box.has_choices ? 1 : 0) | (box.no_box ? 2 : 0) |
-                                 (box.solid ? 4 : 0) | (box.restore_music ? 8 : 0));
-        record.set_chars(349, box.choices[0], 15);
-        record.set_word(182, box.choice_tags[0]);
-        record.set_chars(367, box.choices[1], 15);
-        record.set_word(191, box.choice_tags[1]);
-        const std::int32_t appearance[6] = {box.vertical_position, box.shrink,   box.text_colour,
-                                            box.box_style,         box.backdrop, box.music};
-        for (std::size_t a = 0; a < 6; ++a) record.set_word(193 + a, appearance[a]);
+        const std::pair<TextBoxWord, std::int32_t> conditions[] = {
+            {kBoxInsteadTag, box.instead_tag},
+            {kBoxInsteadBox, box.instead_box},
+            {kBoxSettagTag, box.settag_tag},
+            {kBoxSettag1, box.settag_1},
+            {kBoxSettag2, box.settag_2},
+            {kBoxBattleTag, box.battle_tag},
+            {kBoxBattleFormation, box.battle_formation},
+            {kBoxShopTag, box.shop_tag},
+            {kBoxShop, box.shop},
+            {kBoxHeroTag, box.hero_tag},
+            {kBoxHeroAdd, box.hero_add},
+            {kBoxNextTag, box.next_tag},
+            {kBoxNextBox, box.next_box},
+            {kBoxMoneyTag, box.money_tag},
+            {kBoxMoney, box.money},
+            {kBoxDoorTag, box.door_tag},
+            {kBoxDoor, box.door},
+            {kBoxItemTag, box.item_tag},
+            {kBoxItem, box.item},
+            {kBoxHeroSwap, box.hero_swap},
+            {kBoxHeroLock, box.hero_lock}};
+        for (const auto& [word, value] : conditions) {
+            record.set_word_at_byte(text_box_word_byte(word), value);
+        }
+        record.set_byte(kTextBoxFlagsByte, (box.has_choices ? kBoxHasChoices : 0) |
+                                               (box.no_box ? kBoxNoBox : 0) |
+                                               (box.solid ? kBoxSolid : 0) |
+                                               (box.restore_music ? kBoxRestoreMusic : 0));
+        for (std::size_t c = 0; c < kTextBoxChoices; ++c) {
+            record.set_chars(kTextBoxChoiceBytes[c], box.choices[c], kTextBoxChoiceLength);
+            record.set_word_at_byte(kTextBoxChoiceTagBytes[c], box.choice_tags[c]);
+        }
+        const std::pair<TextBoxAppearance, std::int32_t> appearance[] = {
+            {kBoxVerticalPosition, box.vertical_position},
+            {kBoxShrink, box.shrink},
+            {kBoxTextColour, box.text_colour},
+            {kBoxStyle, box.box_style},
+            {kBoxBackdrop, box.backdrop},
+            {kBoxMusic, box.music}};
+        for (const auto& [word, value] : appearance) {
+            record.set_word_at_byte(text_box_appearance_byte(word), value);
+        }
         records.push_back(std::move(record));
     }
     return join_records(records);
