@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/item_format.h"
+
 namespace vellum::inventory {
 
 inline constexpr int kFirstEntry = -3;  // -3 DONE, -2 AUTOSORT, -1 TRASH
@@ -15,23 +17,12 @@ inline constexpr int kMergeSlots = 198;  // slots 198 and 199 take new stacks bu
 inline constexpr int kMaxStack = 99;
 inline constexpr int kItemIds = 256;  // ids 1..255: item number + 1 in a slot's low byte
 inline constexpr int kEntryNameLength = 11;
-inline constexpr int kItemNameLength = 8;
-inline constexpr int kItemRecordWords = 100;
+inline constexpr int kItemNameLength = data::kItemNameMax;
 
-// Words of an item record (".itm", 100 words per item) that the bag and the walkabout read.
-enum ItemWord : int {
-    kItemNameLengthWord = 0,
-    kItemNameFirst = 1,
-    kItemDescriptionLength = 9,
-    kItemDescriptionFirst = 10,
-    kItemTeachesSpell = 50,
-    kItemUse = 51,
-    kItemConsumption = 73,  // 1 used up when used, 2 cannot be discarded
-    kItemTagHave = 74,      // in the bag or equipped
-    kItemTagInBag = 75,
-    kItemTagEquipped = 76,
-    kItemTagEquippedActive = 77,
-};
+// The item record's layout lives in data/item_format.h.
+using data::ItemWord;
+using data::kItemRecordWords;
+using enum data::ItemWord;
 
 struct Inventory {
     // Entry e (-3..199) at index e + 3: count * 256 + id for an item, 0 for an empty slot, 1 for

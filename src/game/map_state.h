@@ -6,92 +6,48 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/map_format.h"
 #include "data/records.h"
 
 namespace vellum::walkabout {
 
-inline constexpr std::size_t kMapLayerWords = 16003;
-// Tiles a layer holds: two to a word after the width and height.
-inline constexpr std::int64_t kMapLayerTiles = (kMapLayerWords - 2) * 2;
-inline constexpr int kNpcInstances = 300;
-inline constexpr int kNpcDefinitions = 36;
-inline constexpr int kNpcDefinitionWords = 15;
-inline constexpr std::size_t kNpcInstanceWords = 2101;
-inline constexpr std::size_t kNpcDefinitionBufferWords = 1501;
-inline constexpr int kDoors = 100;
-inline constexpr std::size_t kDoorWords = 207;
-inline constexpr int kDoorRecordBytes = 600;
-inline constexpr int kMapRecordBytes = 40;
-inline constexpr int kMapNameRecordBytes = 80;
-inline constexpr int kMapNameMax = 39;
-inline constexpr int kTileAnimationRecordBytes = 80;
-// Where the foe map's first tile byte lies: the block header, the width and the height.
-inline constexpr int kFoeMapFirstByte = 11;
+// The file layouts live in data/map_format.h; the walkabout reads them by these names.
+using data::kActivationStepOn;
+using data::kActivationTouch;
+using data::kActivationUse;
+using data::kDoorRecordBytes;
+using data::kDoors;
+using data::kDoorWords;
+using data::kEdgeCrop;
+using data::kEdgeTile;
+using data::kEdgeWrap;
+using data::kFoeMapFirstByte;
+using data::kMapLayerTiles;
+using data::kMapLayerWords;
+using data::kMapNameMax;
+using data::kMapNameRecordBytes;
+using data::kMapRecordBytes;
+using data::kNpcDefinitionBufferWords;
+using data::kNpcDefinitions;
+using data::kNpcDefinitionWords;
+using data::kNpcInstances;
+using data::kNpcInstanceWords;
+using data::kTileAnimationRecordBytes;
+using data::MapProperty;
+using data::NpcArray;
+using data::NpcField;
+using data::PassBit;
+using enum data::MapProperty;
+using enum data::NpcArray;
+using enum data::NpcField;
+using enum data::PassBit;
+
 // Sprite-store and palette slots: walkers 0 to 3, then NPC definition d at d + 4.
 inline constexpr int kNpcSpriteSlotBase = 4;
 inline constexpr int kSpritePage = 2;
 inline constexpr int kSpriteSlotRows = 5;
 
-// The NpcInstance table: array a, entry i at word a * 300 + i.
-enum NpcArray : int { kNpcX = 0, kNpcY, kNpcId, kNpcDir, kNpcFrame, kNpcXgo, kNpcYgo };
-
-enum NpcField : int {
-    kNpcPicture = 0,
-    kNpcPalette,
-    kNpcMoveType,
-    kNpcSpeed,
-    kNpcTextBox,
-    kNpcFacing,
-    kNpcItem,
-    kNpcPushType,
-    kNpcActivation,
-    kNpcAppearTag1,
-    kNpcAppearTag2,
-    kNpcOneTime,
-    kNpcScript,
-    kNpcScriptArg,
-    kNpcVehicle,
-};
-
-inline constexpr int kActivationUse = 0;
-inline constexpr int kActivationTouch = 1;
-inline constexpr int kActivationStepOn = 2;
-
-enum MapProperty : int {
-    kMapTileset = 0,
-    kMapMusic,
-    kMapMinimapAllowed,
-    kMapSaveAllowed,
-    kMapNameTicks,
-    kMapEdgeMode,
-    kMapEdgeTile,
-    kMapAutorunScript,
-    kMapAutorunArg,
-    kMapHarmDamage,
-    kMapHarmFlash,
-    kMapFootOffset,
-    kMapAfterBattleScript,
-    kMapInsteadOfBattleScript,
-    kMapEachStepScript,
-    kMapOnKeyScript,
-    kMapDrawOrder,
-};
-
 inline constexpr int kTileSize = 20;  // pixels, both ways
-
-// Passability bits of a tile: its four walls, harm and the overhead layer.
-enum PassBit : int {
-    kWallNorth = 1,
-    kWallEast = 2,
-    kWallSouth = 4,
-    kWallWest = 8,
-    kHarmTile = 64,
-    kOverheadTile = 128,
-};
-
-inline constexpr int kEdgeCrop = 0;
-inline constexpr int kEdgeWrap = 1;
-inline constexpr int kEdgeTile = 2;
 
 // One of the two tile-animation patterns: its record words are at 20p of tile_animation.
 struct AnimationCounters {

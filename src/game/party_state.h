@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "data/hero_format.h"
+#include "data/item_format.h"
+
 namespace vellum::party {
 
 inline constexpr int kPartySlots = 41;
 inline constexpr int kActiveSlots = 4;
 inline constexpr int kStatCount = 12;
-inline constexpr int kHeroRecordBytes = 636;
-inline constexpr int kItemRecordBytes = 200;
+using data::kHeroRecordBytes;
+using data::kItemRecordBytes;
 
 // Stat numbers, and the other rows of hero_stats.
 enum Stat : int {
@@ -38,32 +41,11 @@ enum Stat : int {
 inline constexpr int kCurrent = 0;
 inline constexpr int kMaximum = 1;
 
-// Words of a HeroDefinition (".dt0", 318 words).
-enum HeroWord : int {
-    kHeroNameLength = 0,
-    kHeroBattlePicture = 17,
-    kHeroBattlePalette = 18,
-    kHeroWalkPicture = 19,
-    kHeroWalkPalette = 20,
-    kHeroStartLevel = 21,
-    kHeroDefaultWeapon = 22,
-    kHeroStatBase = 23,   // + 2s level 0, + 2s + 1 level 99
-    kHeroSpellBase = 47,  // + 48l + 2e attack id + 1, + 1 learning level
-    kHeroBits = 240,
-    kHeroListNameBase = 243,  // + 11l length, then 10 characters
-    kHeroListKindBase = 288,
-    kHeroTagBase = 292,  // has, alive, leads, active
-    kHeroNameMax = 296,
-};
-
-// Words of an item record that the party reads.
-enum ItemPartyWord : int {
-    kItemWeaponAttack = 48,
-    kItemWeaponPicture = 52,
-    kItemWeaponPalette = 53,
-    kItemStatBonusBase = 54,
-    kItemBitsBase = 70,
-};
+// The hero and item records' layouts live in data/hero_format.h and data/item_format.h.
+using data::HeroWord;
+using data::ItemWord;
+using enum data::HeroWord;
+using enum data::ItemWord;
 
 inline constexpr int kHeroBitAskName = 24;
 inline constexpr int kHeroBitRename = 25;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/text_box_format.h"
+
 namespace vellum::walkabout {
 
 inline constexpr int kTrailLength = 16;
@@ -30,9 +32,9 @@ struct Walker {
     int frame = 0;
 };
 
-inline constexpr int kTextBoxLines = 8;
-inline constexpr int kTextBoxWords = 21;
-inline constexpr int kTextBoxAppearanceWords = 7;
+using data::kTextBoxAppearanceWords;
+using data::kTextBoxLines;
+using data::kTextBoxWords;
 
 // The box on screen: its texts as shown, its actions and how it looks.
 struct TextBox {

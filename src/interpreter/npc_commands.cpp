@@ -129,7 +129,7 @@ void set_definition_field(game::Game& game) {
     const int d = named_definition(game, a[0]);
     if (d < 0) return;
     const auto word = static_cast<int>(a[1]);
-    game.map.npc_definitions[static_cast<std::size_t>(d * kNpcDefinitionWords + word)] = a[2];
+    game.map.npc_definitions[data::npc_definition_word(d, word)] = a[2];
     // The sprite store holds what the definition named at map entry: show the new one.
     if (word == walkabout::kNpcPicture) walkabout::load_npc_picture(game, d);
     if (word == walkabout::kNpcPalette) walkabout::load_npc_palette(game, d);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "data/item_format.h"
 #include "data/records.h"
 
 namespace vellum::game {
@@ -16,11 +17,8 @@ namespace vellum::inventory {
 inline constexpr int kEquipPlaces = 5;
 inline constexpr int kWeaponPlace = 0;
 
-// Item record words for equipment (".itm"); 48, 52, 53 and 54..65 are named in battle/party.h.
-enum ItemEquipWord : int {
-    kItemEquipPlace = 49,  // place + 1; 0 cannot be equipped
-    kItemEquipBits = 66,   // bit d: hero definition d may equip the item
-};
+// The equipment words of the item record, from data/item_format.h.
+using enum data::ItemWord;
 
 // Bit hero_number of the item's bit set from word 66; false for a number outside the record.
 bool may_equip(data::ConstWordSpan item, std::int64_t hero_number);

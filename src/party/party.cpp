@@ -20,7 +20,7 @@ namespace {
 constexpr int kHeroWords = kHeroRecordBytes / 2;
 constexpr int kItemWords = kItemRecordBytes / 2;
 constexpr int kLearnedBitsPerSlot = kSpellLists * kSpellsPerList;
-constexpr int kHeroNameLengthMax = 16;
+constexpr int kHeroNameLengthMax = data::kHeroNameChars;
 constexpr int kFirstHeroTagCount = 60;  // ids 0..59 even in a game that declares fewer heroes
 // A record number is one 16-bit word, so no game has more hero ids than this; general data
 // changed at run time must not make the per-tick tag walk endless.
@@ -169,9 +169,9 @@ void add_hero(game::Game& game, int id1, int slot) {
 
     auto& stats = party.hero_stats[slot];
     for (int s = 0; s < kStatCount; ++s) {
-        const std::int64_t value =
-            stat_at_level(level, hero[kHeroStatBase + 2 * s], hero[kHeroStatBase + 2 * s + 1]) +
-            weapon[kItemStatBonusBase + s];
+        const std::int64_t value = stat_at_level(level, hero[data::hero_stat_word(s, false)],
+                                                 hero[data::hero_stat_word(s, true)]) +
+                                   weapon[kItemStatBonusBase + s];
         stats[kCurrent][s] = stats[kMaximum][s] = to_word32(value);
     }
     stats[kCurrent][kStatWeaponPicture] = weapon[kItemWeaponPicture];
@@ -181,7 +181,7 @@ void add_hero(game::Game& game, int id1, int slot) {
     std::fill(menu.begin() + 1, menu.end(), 0);
     int entry = 1;
     for (int list = 0; list < kSpellLists; ++list) {
-        if (hero[kHeroListNameBase + 11 * list] > 0) menu[entry++] = -(list + 1);
+        if (hero[data::hero_list_name_word(list)] > 0) menu[entry++] = -(list + 1);
     }
     menu[entry] = kBattleMenuItems;
 
@@ -244,8 +244,8 @@ void apply_level_ups(game::Game& game, int slot, const BattleHpMp& battle, data:
     }
 
     for (int s = 0; s < kStatCount; ++s) {
-        const std::int32_t at_0 = hero[kHeroStatBase + 2 * s];
-        const std::int32_t at_99 = hero[kHeroStatBase + 2 * s + 1];
+        const std::int32_t at_0 = hero[data::hero_stat_word(s, false)];
+        const std::int32_t at_99 = hero[data::hero_stat_word(s, true)];
         // Only the curve's growth is added, so equipment bonuses already in the maximum stay.
         const std::int64_t maximum = stat_at_level(new_level, at_0, at_99) + stats[kMaximum][s] -
                                      stat_at_level(old_level, at_0, at_99) + equipment_bonus[s];

@@ -78,9 +78,10 @@ void load_doors(game::Game& game) {
     data::load_record(target, file, game.map.current);
     auto& doors = game.map.doors;
     std::fill(doors.begin(), doors.end(), 0);
-    std::copy_n(record.begin(), 2 * kDoors, doors.begin());
+    std::copy_n(record.begin(), data::door_word(data::kDoorExists, 0), doors.begin());
     for (int i = 0; i < kDoors; ++i) {
-        data::set_bit(doors, 2 * kDoors, i, record[static_cast<std::size_t>(2 * kDoors + i)] != 0);
+        data::set_bit(doors, data::kDoorExists * kDoors, i,
+                      record[data::door_word(data::kDoorExists, i)] != 0);
     }
 }
 
@@ -131,7 +132,7 @@ std::string map_lump_name(const game::Game& game, int map, char kind) {
 
 std::int32_t npc_definition(const MapState& map, int d, int word) {
     if (d < 0 || d >= kNpcDefinitions || word < 0 || word >= kNpcDefinitionWords) return 0;
-    return map.npc_definitions[static_cast<std::size_t>(d * kNpcDefinitionWords + word)];
+    return map.npc_definitions[data::npc_definition_word(d, word)];
 }
 
 int foe_zone(const MapState& map, std::int64_t x, std::int64_t y) {
@@ -250,8 +251,7 @@ void prepare_map(game::Game& game) {
     load_walker_sprites(game);
     load_npc_sprites(game);
     for (int d = 0; d < kNpcDefinitions; ++d) {
-        auto& speed =
-            m.npc_definitions[static_cast<std::size_t>(d * kNpcDefinitionWords + kNpcSpeed)];
+        auto& speed = m.npc_definitions[data::npc_definition_word(d, kNpcSpeed)];
         // A tile is 20 pixels: 3 would never land on one.
         if (speed == 3) speed = 10;
     }

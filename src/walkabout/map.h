@@ -48,7 +48,7 @@ int foe_zone(const MapState& map, std::int64_t x, std::int64_t y);
 
 // Instance i (0 to 299) and array a (0 to 6), both chosen by the caller, never by a file.
 inline std::int32_t& npc_field(MapState& map, int array, int i) {
-    return map.npc_instances[static_cast<std::size_t>(array * kNpcInstances + i)];
+    return map.npc_instances[data::npc_instance_word(array, i)];
 }
 // Definition d's word; 0 for a definition outside the 36.
 std::int32_t npc_definition(const MapState& map, int d, int word);

@@ -30,13 +30,6 @@
 namespace vellum::walkabout {
 namespace {
 
-constexpr int kLineLength = 38;
-constexpr int kChoiceLength = 15;
-constexpr int kWordsOffset = 305;
-constexpr int kFlagsOffset = 348;
-constexpr int kChoiceOffsets[2] = {349, 367};
-constexpr int kChoiceTagOffsets[2] = {364, 382};
-constexpr int kAppearanceOffset = 386;
 constexpr int kOpenPhase = 8;
 constexpr int kFacingTurnBack = 1;
 constexpr int kControlsCleared = 8;
@@ -81,28 +74,31 @@ std::string text_at(const Record& r, int offset, int length) {
 // Lines and actions: what the opening reads before it knows whether another box stands in.
 void read_lines_and_words(game::Game& game, const Record& r, TextBox& box) {
     for (int k = 0; k < kTextBoxLines; ++k) {
-        box.lines[static_cast<std::size_t>(k)] = expand_text_codes(
-            game.party, game.globals, text_at(r, kLineLength * k, kLineLength), kLineLength);
+        box.lines[static_cast<std::size_t>(k)] =
+            expand_text_codes(game.party, game.globals,
+                              text_at(r, data::kTextBoxLineLength * k, data::kTextBoxLineLength),
+                              data::kTextBoxLineLength);
     }
     // The words of a box the game lacks would read as blanks, 8224 each: tags beyond the tag
     // set, and a position that puts the box off the screen. They are taken as zeros, so that
     // its text can be read and it does nothing else.
     for (int c = 0; c < kTextBoxWords; ++c) {
-        box.words[static_cast<std::size_t>(c)] = r.valid ? r.word(kWordsOffset + 2 * c) : 0;
+        box.words[static_cast<std::size_t>(c)] = r.valid ? r.word(data::text_box_word_byte(c)) : 0;
     }
 }
 
 void read_looks(const Record& r, TextBox& box) {
-    for (int c = 0; c < 2; ++c) {
-        std::string choice = text_at(r, kChoiceOffsets[c], kChoiceLength);
+    for (int c = 0; c < data::kTextBoxChoices; ++c) {
+        std::string choice = text_at(r, data::kTextBoxChoiceBytes[c], data::kTextBoxChoiceLength);
         while (!choice.empty() && choice.back() == '\0') choice.pop_back();
         box.choices[static_cast<std::size_t>(c)] = choice;
-        box.choice_tags[static_cast<std::size_t>(c)] = r.valid ? r.word(kChoiceTagOffsets[c]) : 0;
+        box.choice_tags[static_cast<std::size_t>(c)] =
+            r.valid ? r.word(data::kTextBoxChoiceTagBytes[c]) : 0;
     }
-    box.flags = r.valid ? r.byte(kFlagsOffset) : 0;
+    box.flags = r.valid ? r.byte(data::kTextBoxFlagsByte) : 0;
     for (int a = 0; a < kTextBoxAppearanceWords; ++a) {
         box.appearance[static_cast<std::size_t>(a)] =
-            r.valid ? r.word(kAppearanceOffset + 2 * a) : 0;
+            r.valid ? r.word(data::text_box_appearance_byte(a)) : 0;
     }
 }
 

@@ -2,54 +2,22 @@
 // Text boxes: up to eight lines over the map, perhaps two choices, and the actions that run
 // when the player closes one.
 
+#include "data/text_box_format.h"
+
 namespace vellum::game {
 struct Game;
 }
 
 namespace vellum::walkabout {
 
-inline constexpr int kTextBoxRecordBytes = 400;
-
-// The words of a box's conditional actions, in record order.
-enum TextBoxWord : int {
-    kBoxInsteadTag = 0,
-    kBoxInsteadBox,
-    kBoxSettagTag,
-    kBoxSettag1,
-    kBoxSettag2,
-    kBoxBattleTag,
-    kBoxBattleFormation,
-    kBoxShopTag,
-    kBoxShop,
-    kBoxHeroTag,
-    kBoxHeroAdd,
-    kBoxNextTag,
-    kBoxNextBox,
-    kBoxMoneyTag,
-    kBoxMoney,
-    kBoxDoorTag,
-    kBoxDoor,
-    kBoxItemTag,
-    kBoxItem,
-    kBoxHeroSwap,
-    kBoxHeroLock,
-};
-
-enum TextBoxAppearance : int {
-    kBoxVerticalPosition = 0,
-    kBoxShrink,
-    kBoxTextColour,
-    kBoxStyle,
-    kBoxBackdrop,
-    kBoxMusic,
-};
-
-enum TextBoxFlag : int {
-    kBoxHasChoices = 1,
-    kBoxNoBox = 2,
-    kBoxSolid = 4,
-    kBoxRestoreMusic = 8,
-};
+// The record's layout lives in data/text_box_format.h.
+using data::kTextBoxRecordBytes;
+using data::TextBoxAppearance;
+using data::TextBoxFlag;
+using data::TextBoxWord;
+using enum data::TextBoxAppearance;
+using enum data::TextBoxFlag;
+using enum data::TextBoxWord;
 
 inline constexpr int kMostGold = 2000000000;
 

@@ -134,6 +134,40 @@ TEST(PrepareMap, PlacementsBecomePixelsWhileDoorRowsKeepTheirPlusOne) {
     EXPECT_EQ(started.game().walkabout.name_timer, 25);
 }
 
+// Each field the builder writes is read back by the name the walkabout uses for it.
+TEST(PrepareMap, EveryNpcDefinitionFieldReadsBackByItsName) {
+    builder::GameSource source;
+    auto& map = source.maps[0];
+    map.npc_definitions = {{},
+                           {.picture = 11,
+                            .palette = 12,
+                            .move_type = 13,
+                            .speed = 4,
+                            .text_box = 15,
+                            .facing = 16,
+                            .item = 17,
+                            .push_type = 18,
+                            .activation = 19,
+                            .appear_tag_1 = 20,
+                            .appear_tag_2 = 21,
+                            .one_time = 22,
+                            .script = 23,
+                            .script_arg = 24,
+                            .vehicle = 25}};
+    Started started(source);
+    const struct {
+        NpcField field;
+        int value;
+    } kCases[] = {{kNpcPicture, 11},    {kNpcPalette, 12},    {kNpcMoveType, 13},
+                  {kNpcSpeed, 4},       {kNpcTextBox, 15},    {kNpcFacing, 16},
+                  {kNpcItem, 17},       {kNpcPushType, 18},   {kNpcActivation, 19},
+                  {kNpcAppearTag1, 20}, {kNpcAppearTag2, 21}, {kNpcOneTime, 22},
+                  {kNpcScript, 23},     {kNpcScriptArg, 24},  {kNpcVehicle, 25}};
+    for (const auto& c : kCases) {
+        EXPECT_EQ(npc_definition(started.game().map, 1, c.field), c.value) << c.field;
+    }
+}
+
 TEST(PrepareMap, OlderGamesKeepTheDoorTableTheyHad) {
     builder::GameSource source;
     source.general.format_version = 1;

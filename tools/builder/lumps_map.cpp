@@ -2,20 +2,19 @@
 
 #include "builder/build_error.h"
 #include "builder/lumps.h"
+#include "data/map_format.h"
 
 namespace vellum::builder {
+
+// Every word goes where the player looks for it: both take the layouts from map_format.h.
+using namespace data;
+
 namespace {
 
-constexpr std::size_t kMaxTiles = 32002;
-constexpr std::size_t kNpcDefinitions = 36;
-constexpr std::size_t kNpcWords = 15;
-constexpr std::size_t kNpcInstances = 300;
-constexpr std::size_t kDoors = 100;
-constexpr std::size_t kDoorLinks = 200;
+constexpr auto kMaxTiles = static_cast<std::size_t>(kMapLayerTiles);
 
-void check_count(std::size_t count, std::size_t limit, const std::string& what,
-                 const char* things) {
-    if (count > limit) {
+void check_count(std::size_t count, int limit, const std::string& what, const char* things) {
+    if (count > static_cast<std::size_t>(limit)) {
         throw BuildError(what + ": " + std::to_string(count) + " " + things + "; a map holds " +
                          std::to_string(limit));
     }
@@ -39,23 +38,27 @@ std::string encode_map_layer(const Map& map, const std::vector<std::uint8_t>& la
         throw BuildError(what + ": the layer has " + std::to_string(layer.size()) +
                          " tiles, the map " + std::to_string(tiles));
     }
-    std::vector<std::int32_t> words(2 + (tiles + 1) / 2, 0);
+    std::vector<std::int32_t> words(kMapLayerHeaderWords + (tiles + 1) / 2, 0);
     words[0] = map.width;
     words[1] = map.height;
-    for (std::size_t k = 0; k < tiles; ++k) words[2 + k / 2] |= layer[k] << (k % 2 == 0 ? 0 : 8);
+    for (std::size_t k = 0; k < tiles; ++k) {
+        words[kMapLayerHeaderWords + k / 2] |= layer[k] << (k % 2 == 0 ? 0 : 8);
+    }
     return encode_block_file(words);
 }
 
 std::string encode_npc_locations(const Map& map, const std::string& what) {
     check_count(map.npcs.size(), kNpcInstances, what, "NPCs");
-    std::vector<std::int32_t> words(7 * kNpcInstances, 0);
-    for (std::size_t i = 0; i < map.npcs.size(); ++i) {
-        const NpcInstance& npc = map.npcs[i];
-        words[i] = npc.x;
-        words[kNpcInstances + i] = npc.y + 1;
-        words[2 * kNpcInstances + i] = npc.definition + 1;
-        words[3 * kNpcInstances + i] = npc.dir;
-        words[4 * kNpcInstances + i] = npc.frame;
+    std::vector<std::int32_t> words(kNpcArrays * kNpcInstances, 0);
+    for (std::size_t n = 0; n < map.npcs.size(); ++n) {
+        const NpcInstance& npc = map.npcs[n];
+        const int i = static_cast<int>(n);
+        // The player keeps y from 1 and definitions from 1, so that 0 can mean "none".
+        words[npc_instance_word(kNpcX, i)] = npc.x;
+        words[npc_instance_word(kNpcY, i)] = npc.y + 1;
+        words[npc_instance_word(kNpcId, i)] = npc.definition + 1;
+        words[npc_instance_word(kNpcDir, i)] = npc.dir;
+        words[npc_instance_word(kNpcFrame, i)] = npc.frame;
     }
     try {
         return encode_block_file(words);
@@ -66,14 +69,26 @@ std::string encode_npc_locations(const Map& map, const std::string& what) {
 
 std::string encode_npc_definitions(const Map& map, const std::string& what) {
     check_count(map.npc_definitions.size(), kNpcDefinitions, what, "NPC definitions");
-    std::vector<std::int32_t> words(kNpcDefinitions * kNpcWords, 0);
-    for (std::size_t d = 0; d < map.npc_definitions.size(); ++d) {
-        const NpcDefinition& n = map.npc_definitions[d];
-        const std::int32_t fields[kNpcWords] = {
-            n.picture,      n.palette,  n.move_type, n.speed,      n.text_box,
-            n.facing,       n.item,     n.push_type, n.activation, n.appear_tag_1,
-            n.appear_tag_2, n.one_time, n.script,    n.script_arg, n.vehicle};
-        for (std::size_t w = 0; w < kNpcWords; ++w) words[d * kNpcWords + w] = fields[w];
+    std::vector<std::int32_t> words(kNpcDefinitions * kNpcDefinitionWords, 0);
+    for (std::size_t k = 0; k < map.npc_definitions.size(); ++k) {
+        const NpcDefinition& n = map.npc_definitions[k];
+        const int d = static_cast<int>(k);
+        const std::pair<NpcField, std::int32_t> fields[] = {{kNpcPicture, n.picture},
+                                                            {kNpcPalette, n.palette},
+                                                            {kNpcMoveType, n.move_type},
+                                                            {kNpcSpeed, n.speed},
+                                                            {kNpcTextBox, n.text_box},
+                                                            {kNpcFacing, n.facing},
+                                                            {kNpcItem, n.item},
+                                                            {kNpcPushType, n.push_type},
+                                                            {kNpcActivation, n.activation},
+                                                            {kNpcAppearTag1, n.appear_tag_1},
+                                                            {kNpcAppearTag2, n.appear_tag_2},
+                                                            {kNpcOneTime, n.one_time},
+                                                            {kNpcScript, n.script},
+                                                            {kNpcScriptArg, n.script_arg},
+                                                            {kNpcVehicle, n.vehicle}};
+        for (const auto& [field, value] : fields) words[npc_definition_word(d, field)] = value;
     }
     try {
         return encode_block_file(words);
@@ -84,14 +99,15 @@ std::string encode_npc_definitions(const Map& map, const std::string& what) {
 
 std::string encode_door_links(const Map& map, const std::string& what) {
     check_count(map.door_links.size(), kDoorLinks, what, "door links");
-    std::vector<std::int32_t> words(5 * kDoorLinks, 0);
-    for (std::size_t i = 0; i < map.door_links.size(); ++i) {
-        const DoorLink& link = map.door_links[i];
-        words[i] = link.from_door;
-        words[kDoorLinks + i] = link.to_door;
-        words[2 * kDoorLinks + i] = link.to_map;
-        words[3 * kDoorLinks + i] = link.tag_1;
-        words[4 * kDoorLinks + i] = link.tag_2;
+    std::vector<std::int32_t> words(kDoorLinkArrays * kDoorLinks, 0);
+    for (std::size_t k = 0; k < map.door_links.size(); ++k) {
+        const DoorLink& link = map.door_links[k];
+        const int i = static_cast<int>(k);
+        words[door_link_word(kLinkFromDoor, i)] = link.from_door;
+        words[door_link_word(kLinkToDoor, i)] = link.to_door;
+        words[door_link_word(kLinkToMap, i)] = link.to_map;
+        words[door_link_word(kLinkTag1, i)] = link.tag_1;
+        words[door_link_word(kLinkTag2, i)] = link.tag_2;
     }
     try {
         return encode_block_file(words);
@@ -104,25 +120,26 @@ std::string encode_map_properties(std::span<const Map> maps) {
     std::vector<Record> records;
     for (std::size_t m = 0; m < maps.size(); ++m) {
         const MapProperties& p = maps[m].properties;
-        Record record(40, "map " + std::to_string(m) + " properties");
-        const std::int32_t fields[17] = {p.tileset,
-                                         p.music,
-                                         p.minimap_allowed,
-                                         p.save_allowed,
-                                         p.name_ticks,
-                                         p.edge_mode,
-                                         p.edge_tile,
-                                         p.autorun_script,
-                                         p.autorun_arg,
-                                         p.harm_damage,
-                                         p.harm_flash,
-                                         p.foot_offset,
-                                         p.after_battle_script,
-                                         p.instead_of_battle_script,
-                                         p.each_step_script,
-                                         p.on_key_script,
-                                         p.draw_order};
-        for (std::size_t w = 0; w < 17; ++w) record.set_word(w, fields[w]);
+        Record record(kMapRecordBytes, "map " + std::to_string(m) + " properties");
+        const std::pair<MapProperty, std::int32_t> fields[] = {
+            {kMapTileset, p.tileset},
+            {kMapMusic, p.music},
+            {kMapMinimapAllowed, p.minimap_allowed},
+            {kMapSaveAllowed, p.save_allowed},
+            {kMapNameTicks, p.name_ticks},
+            {kMapEdgeMode, p.edge_mode},
+            {kMapEdgeTile, p.edge_tile},
+            {kMapAutorunScript, p.autorun_script},
+            {kMapAutorunArg, p.autorun_arg},
+            {kMapHarmDamage, p.harm_damage},
+            {kMapHarmFlash, p.harm_flash},
+            {kMapFootOffset, p.foot_offset},
+            {kMapAfterBattleScript, p.after_battle_script},
+            {kMapInsteadOfBattleScript, p.instead_of_battle_script},
+            {kMapEachStepScript, p.each_step_script},
+            {kMapOnKeyScript, p.on_key_script},
+            {kMapDrawOrder, p.draw_order}};
+        for (const auto& [word, value] : fields) record.set_word(word, value);
         record.set_overrides(p.words);
         records.push_back(std::move(record));
     }
@@ -132,8 +149,8 @@ std::string encode_map_properties(std::span<const Map> maps) {
 std::string encode_map_names(std::span<const Map> maps) {
     std::vector<Record> records;
     for (std::size_t m = 0; m < maps.size(); ++m) {
-        Record record(80, "map " + std::to_string(m) + " name");
-        record.set_counted_byte_text(0, maps[m].name, 79);
+        Record record(kMapNameRecordBytes, "map " + std::to_string(m) + " name");
+        record.set_counted_byte_text(0, maps[m].name, kMapNameRecordBytes - 1);
         records.push_back(std::move(record));
     }
     return join_records(records);
@@ -144,12 +161,13 @@ std::string encode_door_tables(std::span<const Map> maps) {
     for (std::size_t m = 0; m < maps.size(); ++m) {
         const std::string what = "map " + std::to_string(m) + " doors";
         check_count(maps[m].doors.size(), kDoors, what, "doors");
-        Record record(600, what);
-        for (std::size_t d = 0; d < maps[m].doors.size(); ++d) {
-            const Door& door = maps[m].doors[d];
-            record.set_word(d, door.x);
-            record.set_word(kDoors + d, door.y + 1);
-            record.set_word(2 * kDoors + d, door.exists ? 1 : 0);
+        Record record(kDoorRecordBytes, what);
+        for (std::size_t k = 0; k < maps[m].doors.size(); ++k) {
+            const Door& door = maps[m].doors[k];
+            const int d = static_cast<int>(k);
+            record.set_word(door_word(kDoorX, d), door.x);
+            record.set_word(door_word(kDoorY, d), door.y + 1);
+            record.set_word(door_word(kDoorExists, d), door.exists ? 1 : 0);
         }
         records.push_back(std::move(record));
     }

@@ -3,66 +3,85 @@
 
 #include "builder/build_error.h"
 #include "builder/lumps.h"
+#include "data/hero_format.h"
+#include "data/item_format.h"
+#include "data/text_box_format.h"
 
 namespace vellum::builder {
 
 std::string encode_text_boxes(std::span<const TextBox> boxes) {
+    // The player reads the record by the same names.
+    using namespace data;
     std::vector<Record> records;
     for (std::size_t b = 0; b < boxes.size(); ++b) {
         const TextBox& box = boxes[b];
-        Record record(400, "text box " + std::to_string(b));
+        Record record(kTextBoxRecordBytes, "text box " + std::to_string(b));
         // Lines are padded with blanks so that nothing but spaces follows the text on screen.
         for (std::size_t k = 0; k < box.lines.size(); ++k) {
-            record.set_chars(38 * k, box.lines[k], 38, ' ');
+            record.set_chars(kTextBoxLineLength * k, box.lines[k], kTextBoxLineLength, ' ');
         }
-        const std::int32_t conditions[21] = {box.instead_tag,
-                                             box.instead_box,
-                                             box.settag_tag,
-                                             box.settag_1,
-                                             box.settag_2,
-                                             box.battle_tag,
-                                             box.battle_formation,
-                                             box.shop_tag,
-                                             box.shop,
-                                             box.hero_tag,
-                                             box.hero_add,
-                                             box.next_tag,
-                                             box.next_box,
-                                             box.money_tag,
-                                             box.money,
-                                             box.door_tag,
-                                             box.door,
-                                             box.item_tag,
-                                             box.item,
-                                             box.hero_swap,
-                                             box.hero_lock};
-        for (std::size_t c = 0; c < 21; ++c) record.set_word_at_byte(305 + 2 * c, conditions[c]);
-        record.set_byte(348, (box.has_choices ? 1 : 0) | (box.no_box ? 2 : 0) |
-                                 (box.solid ? 4 : 0) | (box.restore_music ? 8 : 0));
-        record.set_chars(349, box.choices[0], 15);
-        record.set_word(182, box.choice_tags[0]);
-        record.set_chars(367, box.choices[1], 15);
-        record.set_word(191, box.choice_tags[1]);
-        const std::int32_t appearance[6] = {box.vertical_position, box.shrink,   box.text_colour,
-                                            box.box_style,         box.backdrop, box.music};
-        for (std::size_t a = 0; a < 6; ++a) record.set_word(193 + a, appearance[a]);
+        const std::pair<TextBoxWord, std::int32_t> conditions[] = {
+            {kBoxInsteadTag, box.instead_tag},
+            {kBoxInsteadBox, box.instead_box},
+            {kBoxSettagTag, box.settag_tag},
+            {kBoxSettag1, box.settag_1},
+            {kBoxSettag2, box.settag_2},
+            {kBoxBattleTag, box.battle_tag},
+            {kBoxBattleFormation, box.battle_formation},
+            {kBoxShopTag, box.shop_tag},
+            {kBoxShop, box.shop},
+            {kBoxHeroTag, box.hero_tag},
+            {kBoxHeroAdd, box.hero_add},
+            {kBoxNextTag, box.next_tag},
+            {kBoxNextBox, box.next_box},
+            {kBoxMoneyTag, box.money_tag},
+            {kBoxMoney, box.money},
+            {kBoxDoorTag, box.door_tag},
+            {kBoxDoor, box.door},
+            {kBoxItemTag, box.item_tag},
+            {kBoxItem, box.item},
+            {kBoxHeroSwap, box.hero_swap},
+            {kBoxHeroLock, box.hero_lock}};
+        for (const auto& [word, value] : conditions) {
+            record.set_word_at_byte(text_box_word_byte(word), value);
+        }
+        record.set_byte(kTextBoxFlagsByte, (box.has_choices ? kBoxHasChoices : 0) |
+                                               (box.no_box ? kBoxNoBox : 0) |
+                                               (box.solid ? kBoxSolid : 0) |
+                                               (box.restore_music ? kBoxRestoreMusic : 0));
+        for (std::size_t c = 0; c < kTextBoxChoices; ++c) {
+            record.set_chars(kTextBoxChoiceBytes[c], box.choices[c], kTextBoxChoiceLength);
+            record.set_word_at_byte(kTextBoxChoiceTagBytes[c], box.choice_tags[c]);
+        }
+        const std::pair<TextBoxAppearance, std::int32_t> appearance[] = {
+            {kBoxVerticalPosition, box.vertical_position},
+            {kBoxShrink, box.shrink},
+            {kBoxTextColour, box.text_colour},
+            {kBoxStyle, box.box_style},
+            {kBoxBackdrop, box.backdrop},
+            {kBoxMusic, box.music}};
+        for (const auto& [word, value] : appearance) {
+            record.set_word_at_byte(text_box_appearance_byte(word), value);
+        }
         records.push_back(std::move(record));
     }
     return join_records(records);
 }
 
 std::string encode_items(std::span<const Item> items) {
+    // The player reads the record by the same names.
+    using namespace data;
     std::vector<Record> records;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
-        Record record(200, "item " + std::to_string(i));
-        record.set_counted_word_text(0, item.name, 8);
+        Record record(kItemRecordBytes, "item " + std::to_string(i));
+        record.set_counted_word_text(kItemNameLengthWord, item.name, kItemNameMax);
         // Words 48 and on belong to equipment, so the description stops before them.
-        record.set_counted_word_text(9, item.description, 38);
-        record.set_word(50, item.teaches);
-        record.set_word(51, item.use);
-        record.set_word(73, item.consumption);
-        for (std::size_t t = 0; t < 4; ++t) record.set_word(74 + t, item.tags[t]);
+        record.set_counted_word_text(kItemDescriptionLength, item.description, kItemDescriptionMax);
+        record.set_word(kItemTeachesSpell, item.teaches);
+        record.set_word(kItemUse, item.use);
+        record.set_word(kItemConsumption, item.consumption);
+        for (std::size_t t = 0; t < kItemTags; ++t) record.set_word(kItemTagHave + t, item.tags[t]);
         record.set_overrides(item.words);
         records.push_back(std::move(record));
     }
@@ -176,33 +195,41 @@ std::string encode_tag_names(const std::map<int, std::string>& names) {
 }
 
 std::string encode_heroes(std::span<const HeroDefinition> heroes) {
+    // The player reads the record by the same names.
+    using namespace data;
     std::vector<Record> records;
     for (std::size_t h = 0; h < heroes.size(); ++h) {
         const HeroDefinition& hero = heroes[h];
-        Record record(636, "hero " + std::to_string(h));
-        record.set_counted_word_text(0, hero.name, 16);
-        record.set_word(17, hero.battle_picture);
-        record.set_word(18, hero.battle_palette);
-        record.set_word(19, hero.walk_picture);
-        record.set_word(20, hero.walk_palette);
-        record.set_word(21, hero.starting_level);
-        record.set_word(22, hero.default_weapon);
-        for (std::size_t s = 0; s < 12; ++s) {
-            record.set_word(23 + 2 * s, hero.stats[s].level_0);
-            record.set_word(24 + 2 * s, hero.stats[s].level_99);
+        Record record(kHeroRecordBytes, "hero " + std::to_string(h));
+        record.set_counted_word_text(kHeroNameLength, hero.name, kHeroNameChars);
+        record.set_word(kHeroBattlePicture, hero.battle_picture);
+        record.set_word(kHeroBattlePalette, hero.battle_palette);
+        record.set_word(kHeroWalkPicture, hero.walk_picture);
+        record.set_word(kHeroWalkPalette, hero.walk_palette);
+        record.set_word(kHeroStartLevel, hero.starting_level);
+        record.set_word(kHeroDefaultWeapon, hero.default_weapon);
+        for (int s = 0; s < kHeroStats; ++s) {
+            const auto& stat = hero.stats[static_cast<std::size_t>(s)];
+            record.set_word(hero_stat_word(s, false), stat.level_0);
+            record.set_word(hero_stat_word(s, true), stat.level_99);
         }
-        for (std::size_t l = 0; l < 4; ++l) {
-            const SpellList& list = hero.spell_lists[l];
-            for (std::size_t e = 0; e < 24; ++e) {
-                record.set_word(47 + 48 * l + 2 * e, list.spells[e].attack);
-                record.set_word(48 + 48 * l + 2 * e, list.spells[e].level);
+        for (int l = 0; l < kHeroSpellLists; ++l) {
+            const SpellList& list = hero.spell_lists[static_cast<std::size_t>(l)];
+            for (int e = 0; e < kHeroSpellsPerList; ++e) {
+                const auto& spell = list.spells[static_cast<std::size_t>(e)];
+                record.set_word(hero_spell_word(l, e, false), spell.attack);
+                record.set_word(hero_spell_word(l, e, true), spell.level);
             }
-            record.set_counted_word_text(243 + 11 * l, list.name, 10);
-            record.set_word(288 + l, list.kind);
+            record.set_counted_word_text(hero_list_name_word(l), list.name, kHeroListNameChars);
+            record.set_word(kHeroListKindBase + l, list.kind);
         }
-        for (std::size_t w = 0; w < 3; ++w) record.set_word(240 + w, hero.bits[w]);
-        for (std::size_t t = 0; t < 4; ++t) record.set_word(292 + t, hero.tags[t]);
-        record.set_word(296, hero.name_limit);
+        for (int w = 0; w < kHeroBitWords; ++w) {
+            record.set_word(kHeroBits + w, hero.bits[static_cast<std::size_t>(w)]);
+        }
+        for (int t = 0; t < kHeroTags; ++t) {
+            record.set_word(kHeroTagBase + t, hero.tags[static_cast<std::size_t>(t)]);
+        }
+        record.set_word(kHeroNameMax, hero.name_limit);
         record.set_overrides(hero.words);
         records.push_back(std::move(record));
     }
