@@ -8,8 +8,9 @@
 
 namespace vellum::script {
 
-// Word 0 of a statement.
-enum class Kind : std::int16_t {
+// Word 0 of a statement. Wide enough that any code word converts to it unchanged, so that a
+// switch on it still tells an unknown kind from a known one.
+enum class Kind : std::int32_t {
     kInvalid = 0,
     kNumber = 1,
     kFlow = 2,
@@ -41,38 +42,62 @@ inline constexpr std::int32_t local_variable_id(std::int32_t local) {
 // The interpreter gathers at most this many arguments for a math or command statement.
 inline constexpr int kMaxCommandArgs = 33;
 
+// Word 1 of a math statement.
+enum class Op : std::int32_t {
+    kRandom = 0,
+    kPower = 1,
+    kRemainder = 2,
+    kDivide = 3,
+    kMultiply = 4,
+    kSubtract = 5,
+    kAdd = 6,
+    kXor = 7,
+    kOr = 8,
+    kAnd = 9,
+    kEqual = 10,
+    kNotEqual = 11,
+    kLess = 12,
+    kGreater = 13,
+    kLessOrEqual = 14,
+    kGreaterOrEqual = 15,
+    kAssign = 16,
+    kIncrement = 17,
+    kDecrement = 18,
+};
+
 struct OperatorName {
-    std::int16_t number;
+    Op number;
     std::string_view name;
 };
 
 // Every operator takes two arguments.
 inline constexpr std::array<OperatorName, 19> kOperators = {{
-    {0, "random"},
-    {1, "power"},
-    {2, "remainder"},
-    {3, "divide"},
-    {4, "multiply"},
-    {5, "subtract"},
-    {6, "add"},
-    {7, "xor"},
-    {8, "or"},
-    {9, "and"},
-    {10, "equal"},
-    {11, "not_equal"},
-    {12, "less"},
-    {13, "greater"},
-    {14, "less_or_equal"},
-    {15, "greater_or_equal"},
-    {16, "assign"},
-    {17, "increment"},
-    {18, "decrement"},
+    {Op::kRandom, "random"},
+    {Op::kPower, "power"},
+    {Op::kRemainder, "remainder"},
+    {Op::kDivide, "divide"},
+    {Op::kMultiply, "multiply"},
+    {Op::kSubtract, "subtract"},
+    {Op::kAdd, "add"},
+    {Op::kXor, "xor"},
+    {Op::kOr, "or"},
+    {Op::kAnd, "and"},
+    {Op::kEqual, "equal"},
+    {Op::kNotEqual, "not_equal"},
+    {Op::kLess, "less"},
+    {Op::kGreater, "greater"},
+    {Op::kLessOrEqual, "less_or_equal"},
+    {Op::kGreaterOrEqual, "greater_or_equal"},
+    {Op::kAssign, "assign"},
+    {Op::kIncrement, "increment"},
+    {Op::kDecrement, "decrement"},
 }};
 inline constexpr int kOperatorArgs = 2;
+
 // Argument 0 of these is a variable id, not a value.
-inline constexpr std::int16_t kOpAssign = 16;
-inline constexpr std::int16_t kOpIncrement = 17;
-inline constexpr std::int16_t kOpDecrement = 18;
+constexpr bool assigns(Op op) {
+    return op == Op::kAssign || op == Op::kIncrement || op == Op::kDecrement;
+}
 
 struct CommandName {
     std::int16_t number;
@@ -309,7 +334,7 @@ constexpr const OperatorName* find_operator(std::string_view name) {
 
 constexpr const OperatorName* operator_by_number(std::int32_t number) {
     for (const auto& op : kOperators) {
-        if (op.number == number) return &op;
+        if (static_cast<std::int32_t>(op.number) == number) return &op;
     }
     return nullptr;
 }
