@@ -120,7 +120,7 @@ bool read_statement(app::Game& game) {
             return true;
         case Kind::kMath:
         case Kind::kCommand:
-            if (count > kCommandArgCount) {
+            if (count > kMaxCommandArgs) {
                 fail(game, "too many arguments:" + nt(count) + " for" +
                                std::string(k == Kind::kMath ? " math" : " command") + nt(value));
                 return false;
@@ -307,7 +307,7 @@ void run_operation(app::Game& game) {
     auto& m = game.script;
     auto& slot = top_slot(m);
     const int caller = m.script_top;
-    const std::int32_t count = std::clamp(slot.arg_count, 0, kCommandArgCount);
+    const std::int32_t count = std::clamp(slot.arg_count, 0, kMaxCommandArgs);
     for (std::int32_t i = count - 1; i >= 0; --i) {
         m.args[static_cast<std::size_t>(i)] = pop_value(m);
     }
@@ -424,7 +424,7 @@ Taken take_argument(app::Game& game) {
             break;
         case Kind::kMath:
         case Kind::kCommand:
-            if (count > kCommandArgCount) return Taken::kLongWay;
+            if (count > kMaxCommandArgs) return Taken::kLongWay;
             [[fallthrough]];
         case Kind::kFlow:
         case Kind::kCall: {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "script/script_names.h"
+
 namespace vellum::script {
 
 inline constexpr int kBufferLimit = 4096;  // code words 0..4096; a load may fill up to 4096
@@ -15,7 +17,6 @@ inline constexpr int kLastScriptSlot = 127;
 inline constexpr int kHeapLimit = 2048;  // heap words 0..2048
 inline constexpr int kStackBytes = 32768;
 inline constexpr int kStackWords = kStackBytes / 2;
-inline constexpr int kCommandArgCount = 33;
 
 enum ScriptState : std::int32_t {
     kUnset = 0,
@@ -65,7 +66,7 @@ struct Machine {
     bool stack_overflowed = false;
 
     std::int32_t script_value = 0;
-    std::array<std::int32_t, kCommandArgCount> args{};
+    std::array<std::int32_t, kMaxCommandArgs> args{};
     bool resume_now = false;
 
     // What scripts ask for between ticks; 0 when nothing is asked.
@@ -76,7 +77,7 @@ struct Machine {
     std::int32_t npc_request = 0;     // instance + 1
 
     // Commands of the kit that this player does not carry out yet, each logged once.
-    std::array<bool, 233> unsupported_told{};
+    std::array<bool, kHighestCommand + 1> unsupported_told{};
 
     // The tag display's cursor and the first tag it shows.
     int tag_cursor = 0;
