@@ -15,7 +15,10 @@ inline constexpr int kLastScriptSlot = 127;
 inline constexpr int kHeapLimit = 2048;  // heap words 0..2048
 inline constexpr int kStackBytes = 32768;
 inline constexpr int kStackWords = kStackBytes / 2;
-inline constexpr int kCommandArgCount = 33;
+// The interpreter gathers at most this many arguments for a math or command statement.
+inline constexpr int kMaxCommandArgs = 33;
+// Word 1 of a command statement runs from 1 to this.
+inline constexpr std::int32_t kHighestCommand = 232;
 
 enum ScriptState : std::int32_t {
     kUnset = 0,
@@ -65,7 +68,7 @@ struct Machine {
     bool stack_overflowed = false;
 
     std::int32_t script_value = 0;
-    std::array<std::int32_t, kCommandArgCount> args{};
+    std::array<std::int32_t, kMaxCommandArgs> args{};
     bool resume_now = false;
 
     // What scripts ask for between ticks; 0 when nothing is asked.
@@ -79,7 +82,7 @@ struct Machine {
 // Kept for the whole run, across games.
 struct RunRecord {
     // Commands of the kit that this player does not carry out yet, each logged once a run.
-    std::array<bool, 233> unsupported_told{};
+    std::array<bool, kHighestCommand + 1> unsupported_told{};
     // Rounds of the interpreter's step loop since the program started (a round may take up to a
     // few hundred statements); a bound on it ends a run of the scripts where nobody waits for a
     // runaway script (fuzzing, tests). 0 means no bound.

@@ -1,8 +1,11 @@
 #pragma once
-// The built-in commands of statement kind 6, by number. Each group of commands lives in its own
-// file; run_command hands a number to the group that knows it.
+// The built-in commands of statement kind 6. Each group of commands lives in its own file with
+// its rows of the command table; run_command finds a command's row by its number.
 
 #include <cstdint>
+#include <span>
+
+#include "script/script_names.h"
 
 namespace vellum::game {
 struct Game;
@@ -12,18 +15,32 @@ namespace vellum::script {
 
 void run_command(game::Game& game, std::int32_t number);
 
-// The groups: each returns false for a number it does not know. Arguments are in the
-// machine's args, the result goes to its script_value.
-bool run_flow_command(game::Game& game, std::int32_t number);         // waits, deferred actions
-bool run_state_command(game::Game& game, std::int32_t number);        // suspend, tags, globals,
-                                                                      // general data, input, time
-bool run_plot_string_command(game::Game& game, std::int32_t number);  // plot strings
-bool run_hero_command(game::Game& game, std::int32_t number);         // heroes on the map, the
-                                                                      // camera and the map
-bool run_npc_command(game::Game& game, std::int32_t number);          // NPCs
-bool run_party_command(game::Game& game, std::int32_t number);        // party, hero data, items
-                                                                      // and money
-bool run_screen_command(game::Game& game, std::int32_t number);       // music, palette, shown
-                                                                      // numbers
+// Each group's rows, in rising numbers.
+std::span<const Command> flow_commands();         // waits, deferred actions, saved games
+std::span<const Command> state_commands();        // suspend, tags, globals, general data,
+                                                  // input, time
+std::span<const Command> plot_string_commands();  // plot strings
+std::span<const Command> hero_commands();         // heroes on the map, the camera and the map
+std::span<const Command> npc_commands();          // NPCs
+std::span<const Command> party_commands();        // party, hero data, items, money and the
+                                                  // party's menus
+std::span<const Command> screen_commands();       // music, palette, shown numbers
+
+// Every group, as the table is built from them.
+std::span<const std::span<const Command>> command_groups();
+
+// Runs the number when the group carries it out; false when it has no handler for it there.
+// Lets a test hold one group to its own numbers.
+bool run_group_command(std::span<const Command> group, game::Game& game, std::int32_t number);
+
+inline bool run_state_command(game::Game& game, std::int32_t number) {
+    return run_group_command(state_commands(), game, number);
+}
+inline bool run_plot_string_command(game::Game& game, std::int32_t number) {
+    return run_group_command(plot_string_commands(), game, number);
+}
+inline bool run_npc_command(game::Game& game, std::int32_t number) {
+    return run_group_command(npc_commands(), game, number);
+}
 
 }  // namespace vellum::script

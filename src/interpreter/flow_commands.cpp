@@ -25,6 +25,22 @@ namespace {
 
 constexpr int kHeroSlots = 4;
 
+// The commands that leave a script waiting, which the wait knows again by their number (the
+// statement's value). wait_for_key's is in waits.h: the interpreter asks for it too.
+enum Waiting : std::int32_t {
+    kWaitTicks = 1,
+    kWaitForAll = 2,
+    kWaitForHero = 3,
+    kWaitForNpc = 4,
+    kUseDoor = 15,
+    kFight = 16,
+    kActivateNpc = 35,
+    kWaitForCamera = 42,
+    kWaitForTextBox = 59,
+    kTeleport = 61,
+    kGameOver = 73,
+};
+
 bool walker_moving(const game::Game& game, std::int64_t w) {
     const auto& walker = game.walkabout.walkers[static_cast<std::size_t>(w)];
     return walker.xgo != 0 || walker.ygo != 0;
@@ -93,7 +109,7 @@ void run_script_command(game::Game& game) {
     // arguments belong to this statement alone.
     const auto values = m.args;
     if (load_script(game, id, caller + 1, false, "indirect") != kLoadStarted) return;
-    for (std::int32_t j = 1; j < count && j < kCommandArgCount; ++j) {
+    for (std::int32_t j = 1; j < count && j < kMaxCommandArgs; ++j) {
         set_script_arg(m, j - 1, values[static_cast<std::size_t>(j)]);
     }
 }
@@ -120,34 +136,34 @@ bool wait_met(game::Game& game) {
     auto& m = game.script;
     auto& slot = m.slots[static_cast<std::size_t>(m.script_top)];
     switch (slot.value) {
-        case 1:
+        case kWaitTicks:
             return --slot.wait_arg < 1;
-        case 2:
+        case kWaitForAll:
             return everything_still(game);
-        case 3:
+        case kWaitForHero:
             if (slot.wait_arg < 0 || slot.wait_arg >= kHeroSlots) {
                 script_error(game,
                              "waiting for nonexistant hero" + data::number_text(slot.wait_arg));
                 return true;
             }
             return !walker_moving(game, slot.wait_arg);
-        case 4: {
+        case kWaitForNpc: {
             const int i = npc_reference(game, slot.wait_arg);
             return i < 0 || !npc_moving(game, i);
         }
         case kWaitForKey:
             return key_wait_met(game, slot.wait_arg);
-        case 42:
+        case kWaitForCamera:
             return !camera_moving(game);
-        case 59:
+        case kWaitForTextBox:
             return game.walkabout.text_box_phase == 0 ||
                    data::suspended(game.general_data, data::kSuspendBoxClose);
-        case 15:
-        case 16:
-        case 35:
-        case 61:
+        case kUseDoor:
+        case kFight:
+        case kActivateNpc:
+        case kTeleport:
             return true;
-        case 73:
+        case kGameOver:
             return false;
         default:
             script_error(game, "illegal wait substate" + data::number_text(slot.value));
@@ -155,83 +171,128 @@ bool wait_met(game::Game& game) {
     }
 }
 
-bool run_flow_command(game::Game& game, std::int32_t number) {
-    auto& m = game.script;
-    const auto a = [&](int i) { return m.args[static_cast<std::size_t>(i)]; };
-    switch (number) {
-        case 1:
-            if (a(0) > 0) set_wait(m);
-            return true;
-        case 2:
-        case 42:
-        case kWaitForKey:
-            set_wait(m);
-            return true;
-        case 3:
-            if (a(0) >= 0 && a(0) < kHeroSlots) set_wait(m);
-            return true;
-        case 4:
-            if (a(0) >= -walkabout::kNpcInstances && a(0) <= walkabout::kNpcDefinitions - 1) {
-                set_wait(m);
-            }
-            return true;
-        case 59:
-            if (!data::suspended(game.general_data, data::kSuspendBoxClose)) set_wait(m);
-            return true;
-        case 11:
-            if (a(0) > 0) m.box_request = a(0);
-            return true;
-        case 15:
-            m.door_request = a(0) + 1;
-            set_wait(m);
-            return true;
-        case 16:
-            // A negative number names no formation either.
-            if (a(0) >= 0 && a(0) <= game.general_data[data::kGenHighestFormation]) {
-                m.battle_request = a(0) + 1;
-                set_wait(m);
-            } else {
-                m.script_value = -1;
-            }
-            return true;
-        case 35: {
-            const int i = npc_reference(game, a(0));
-            if (i < 0) return true;
-            m.npc_request = i + 1;
-            set_wait(m);
-            return true;
-        }
-        case 61: {
-            game.map.current = static_cast<int>(
-                data::clamp(std::int64_t{a(0)}, 0, game.general_data[data::kGenHighestMap]));
-            for (int e = 0; e < kHeroSlots; ++e) {
-                auto& entry = game.walkabout.trail[static_cast<std::size_t>(e)];
-                entry.x = a(1) * walkabout::kTileSize;
-                entry.y = a(2) * walkabout::kTileSize;
-            }
-            m.map_request = 1;
-            set_wait(m);
-            return true;
-        }
-        case 73:
-            game.walkabout.quit_requested = 1;
-            set_wait(m);
-            return true;
-        case 86:
-            if (game.walkabout.text_box_phase != 0) walkabout::close_text_box(game);
-            return true;
-        case 34:
-            not_yet("Leaving a vehicle (script command 34)");
-            return true;
-        case 176:
-            run_script_command(game);
-            return true;
-        case 174:
-            not_yet("Loading a saved game (script command 174)");
-            return true;
-        default:
-            return false;
+namespace {
+
+void wait_ticks(game::Game& game) {
+    if (game.script.args[0] > 0) set_wait(game.script);
+}
+
+// The test of what was waited for comes at every tick, in wait_met.
+void wait_here(game::Game& game) {
+    set_wait(game.script);
+}
+
+void wait_for_hero(game::Game& game) {
+    const std::int32_t h = game.script.args[0];
+    if (h >= 0 && h < kHeroSlots) set_wait(game.script);
+}
+
+void wait_for_npc(game::Game& game) {
+    const std::int32_t reference = game.script.args[0];
+    if (reference >= -walkabout::kNpcInstances && reference <= walkabout::kNpcDefinitions - 1) {
+        set_wait(game.script);
     }
+}
+
+void wait_for_text_box(game::Game& game) {
+    if (!data::suspended(game.general_data, data::kSuspendBoxClose)) set_wait(game.script);
+}
+
+void show_text_box(game::Game& game) {
+    auto& m = game.script;
+    if (m.args[0] > 0) m.box_request = m.args[0];
+}
+
+void use_door(game::Game& game) {
+    auto& m = game.script;
+    m.door_request = m.args[0] + 1;
+    set_wait(m);
+}
+
+void fight(game::Game& game) {
+    auto& m = game.script;
+    const std::int32_t formation = m.args[0];
+    // A negative number names no formation either.
+    if (formation >= 0 && formation <= game.general_data[data::kGenHighestFormation]) {
+        m.battle_request = formation + 1;
+        set_wait(m);
+    } else {
+        m.script_value = -1;
+    }
+}
+
+void activate_npc(game::Game& game) {
+    auto& m = game.script;
+    const int i = npc_reference(game, m.args[0]);
+    if (i < 0) return;
+    m.npc_request = i + 1;
+    set_wait(m);
+}
+
+void teleport(game::Game& game) {
+    auto& m = game.script;
+    const auto& a = m.args;
+    game.map.current = static_cast<int>(
+        data::clamp(std::int64_t{a[0]}, 0, game.general_data[data::kGenHighestMap]));
+    for (int e = 0; e < kHeroSlots; ++e) {
+        auto& entry = game.walkabout.trail[static_cast<std::size_t>(e)];
+        entry.x = a[1] * walkabout::kTileSize;
+        entry.y = a[2] * walkabout::kTileSize;
+    }
+    m.map_request = 1;
+    set_wait(m);
+}
+
+void game_over(game::Game& game) {
+    game.walkabout.quit_requested = 1;
+    set_wait(game.script);
+}
+
+void advance_text_box(game::Game& game) {
+    if (game.walkabout.text_box_phase != 0) walkabout::close_text_box(game);
+}
+
+void leave_vehicle(game::Game&) {
+    not_yet("Leaving a vehicle (script command 34)");
+}
+
+void load_from_slot(game::Game&) {
+    not_yet("Loading a saved game (script command 174)");
+}
+
+constexpr Command kRows[] = {
+    {kWaitTicks, "wait", 1, 1, wait_ticks},
+    {kWaitForAll, "wait_for_all", 0, 0, wait_here},
+    {kWaitForHero, "wait_for_hero", 1, 1, wait_for_hero},
+    {kWaitForNpc, "wait_for_npc", 1, 1, wait_for_npc},
+    {kWaitForKey, "wait_for_key", 1, 1, wait_here},
+    {11, "show_text_box", 1, 1, show_text_box},
+    {kUseDoor, "use_door", 1, 1, use_door},
+    {kFight, "fight", 1, 1, fight},
+    {34, "leave_vehicle", 0, 0, leave_vehicle},
+    {kActivateNpc, "activate_npc", 1, 1, activate_npc},
+    {kWaitForCamera, "wait_for_camera", 0, 0, wait_here},
+    {kWaitForTextBox, "wait_for_text_box", 0, 0, wait_for_text_box},
+    {kTeleport, "teleport", 3, 3, teleport},
+    {kGameOver, "game_over", 0, 0, game_over},
+    {86, "advance_text_box", 0, 0, advance_text_box},
+    {155, "save_menu", 0, 0},
+    {166, "save_to_slot", 1, 1},
+    {167, "last_save_slot", 0, 0},
+    {170, "save_menu_if", 1, 1},
+    {171, "slot_has_save", 1, 1},
+    {172, "read_saved_globals", 3, 3},
+    {173, "write_saved_globals", 3, 3},
+    {174, "load_from_slot", 1, 1, load_from_slot},
+    {175, "delete_save", 1, 1},
+    {176, "run_script", 1, kMaxCommandArgs, run_script_command},
+};
+static_assert(numbers_rise_and_names_differ(kRows));
+
+}  // namespace
+
+std::span<const Command> flow_commands() {
+    return kRows;
 }
 
 void run_box_request(game::Game& game) {

@@ -97,20 +97,21 @@ bool read_statement(game::Game& game) {
     slot.value = value;
     slot.arg_count = count;
     slot.arg_index = 0;
-    switch (kind) {
-        case 0:
+    const auto k = static_cast<Kind>(kind);
+    switch (k) {
+        case Kind::kInvalid:
             fail(game, "interpretloop encountered noop");
             return false;
-        case 1:
+        case Kind::kNumber:
             m.script_value = value;
             slot.state = kReturning;
             return true;
-        case 3:
+        case Kind::kGlobal:
             m.script_value =
                 game.globals.values[static_cast<std::size_t>(std::clamp(value, 0, kLastGlobal))];
             slot.state = kReturning;
             return true;
-        case 4:
+        case Kind::kLocal:
             if (!local_in_range(slot, value)) {
                 fail(game, "local variable" + nt(value) + " out of range");
                 return false;
@@ -118,17 +119,17 @@ bool read_statement(game::Game& game) {
             m.script_value = m.heap[static_cast<std::size_t>(slot.heap_start + value)];
             slot.state = kReturning;
             return true;
-        case 5:
-        case 6:
-            if (count > kCommandArgCount) {
+        case Kind::kMath:
+        case Kind::kCommand:
+            if (count > kMaxCommandArgs) {
                 fail(game, "too many arguments:" + nt(count) + " for" +
-                               std::string(kind == 5 ? " math" : " command") + nt(value));
+                               std::string(k == Kind::kMath ? " math" : " command") + nt(value));
                 return false;
             }
             slot.state = kNextArg;
             return true;
-        case 2:
-        case 7:
+        case Kind::kFlow:
+        case Kind::kCall:
             slot.state = kNextArg;
             return true;
         default:
@@ -307,11 +308,11 @@ void run_operation(game::Game& game) {
     auto& m = game.script;
     auto& slot = top_slot(m);
     const int caller = m.script_top;
-    const std::int32_t count = std::clamp(slot.arg_count, 0, kCommandArgCount);
+    const std::int32_t count = std::clamp(slot.arg_count, 0, kMaxCommandArgs);
     for (std::int32_t i = count - 1; i >= 0; --i) {
         m.args[static_cast<std::size_t>(i)] = pop_value(m);
     }
-    if (slot.kind == 5) {
+    if (static_cast<Kind>(slot.kind) == Kind::kMath) {
         run_math(game, slot.value);
     } else {
         run_command(game, slot.value);
@@ -335,19 +336,19 @@ void call_script(game::Game& game) {
 void statement_done(game::Game& game) {
     auto& m = game.script;
     auto& slot = top_slot(m);
-    switch (slot.kind) {
-        case 5:
-        case 6:
+    switch (static_cast<Kind>(slot.kind)) {
+        case Kind::kMath:
+        case Kind::kCommand:
             run_operation(game);
             return;
-        case 7:
+        case Kind::kCall:
             call_script(game);
             return;
-        case 0:
+        case Kind::kInvalid:
             fail(game, "stnext encountered noop" + nt(slot.value) + " at" + nt(slot.statement) +
                            " in" + nt(m.script_top));
             return;
-        case 2:
+        case Kind::kFlow:
             break;
         default:
             fail(game, "illegal kind" + nt(slot.kind) + nt(slot.value) + " in stnext");
@@ -410,24 +411,24 @@ Taken take_argument(game::Game& game) {
         !code.head(child, kind, value, count)) {
         return Taken::kLongWay;
     }
-    switch (kind) {
-        case 1:
+    switch (static_cast<Kind>(kind)) {
+        case Kind::kNumber:
             m.script_value = value;
             break;
-        case 3:
+        case Kind::kGlobal:
             m.script_value =
                 game.globals.values[static_cast<std::size_t>(std::clamp(value, 0, kLastGlobal))];
             break;
-        case 4:
+        case Kind::kLocal:
             if (!local_in_range(slot, value)) return Taken::kLongWay;
             m.script_value = m.heap[static_cast<std::size_t>(slot.heap_start + value)];
             break;
-        case 5:
-        case 6:
-            if (count > kCommandArgCount) return Taken::kLongWay;
+        case Kind::kMath:
+        case Kind::kCommand:
+            if (count > kMaxCommandArgs) return Taken::kLongWay;
             [[fallthrough]];
-        case 2:
-        case 7: {
+        case Kind::kFlow:
+        case Kind::kCall: {
             push_frame(m, slot);
             ++slot.depth;
             slot.statement = child;
@@ -468,7 +469,7 @@ void next_argument(game::Game& game) {
             if (now.state != kNextArg || m.stack_overflowed) return;
             continue;
         }
-        if (slot.kind == 2) {
+        if (static_cast<Kind>(slot.kind) == Kind::kFlow) {
             flow_argument(game);
             if (m.script_top < 0 || slot.state != kEvalArg) return;
         } else {

@@ -135,137 +135,160 @@ void set_definition_field(game::Game& game) {
     if (word == walkabout::kNpcPalette) walkabout::load_npc_palette(game, d);
 }
 
-// The commands on one instance, once its reference has named it.
-void run_on_instance(game::Game& game, std::int32_t number, int i) {
-    auto& m = game.map;
-    auto& result = game.script.script_value;
+// The commands on one instance, which run once the reference in argument 0 has named it.
+template <void (*Run)(game::Game& game, MapState& m, int i)>
+void on_npc(game::Game& game) {
+    const int i = npc_reference(game, game.script.args[0]);
+    if (i >= 0) Run(game, game.map, i);
+}
+
+void walk_npc(game::Game& game, MapState& m, int i) {
+    walk(m, i, game.script.args[1], game.script.args[2]);
+}
+
+void set_npc_facing(game::Game& game, MapState& m, int i) {
+    npc_field(m, kNpcDir, i) = facing_of(game.script.args[1]);
+}
+
+void npc_facing(game::Game& game, MapState& m, int i) {
+    game.script.script_value = npc_field(m, kNpcDir, i);
+}
+
+void set_npc_frame(game::Game& game, MapState& m, int i) {
+    npc_field(m, kNpcFrame, i) =
+        static_cast<std::int32_t>(data::clamp(game.script.args[1], 0, 1) * 2);
+}
+
+void place_npc(game::Game& game, MapState& m, int i) {
     const auto& a = game.script.args;
-    switch (number) {
-        case 52:
-            walk(m, i, a[1], a[2]);
-            break;
-        case 54:
-            npc_field(m, kNpcDir, i) = facing_of(a[1]);
-            break;
-        case 101:
-            result = npc_field(m, kNpcDir, i);
-            break;
-        case 26:
-            npc_field(m, kNpcFrame, i) = static_cast<std::int32_t>(data::clamp(a[1], 0, 1) * 2);
-            break;
-        case 88:
-            npc_field(m, kNpcX, i) = field_value(std::int64_t{a[1]} * kTile);
-            npc_field(m, kNpcY, i) = field_value(std::int64_t{a[2]} * kTile);
-            break;
-        case 136:
-            npc_field(m, kNpcX, i) = a[1];
-            npc_field(m, kNpcY, i) = a[2];
-            break;
-        case 45:
-            result = nearest_tile(npc_field(m, kNpcX, i));
-            break;
-        case 46:
-            result = nearest_tile(npc_field(m, kNpcY, i));
-            break;
-        case 140:
-            result = npc_field(m, kNpcX, i);
-            break;
-        case 141:
-            result = npc_field(m, kNpcY, i);
-            break;
-        case 117:
-            result = moving(m, i) ? 0 : 1;
-            break;
-        case 177:
-            result = moving(m, i) ? 1 : 0;
-            break;
-        case 124:
-            // A hidden instance stays hidden until its tags are next looked at.
-            if (valid_definition(a[1])) {
-                const std::int32_t id = a[1] + 1;
-                npc_field(m, kNpcId, i) = npc_field(m, kNpcId, i) < 0 ? -id : id;
-            }
-            break;
-        case 126:
-            npc_field(m, kNpcId, i) = 0;
-            break;
-        default:
-            break;
+    npc_field(m, kNpcX, i) = field_value(std::int64_t{a[1]} * kTile);
+    npc_field(m, kNpcY, i) = field_value(std::int64_t{a[2]} * kTile);
+}
+
+void place_npc_pixel(game::Game& game, MapState& m, int i) {
+    npc_field(m, kNpcX, i) = game.script.args[1];
+    npc_field(m, kNpcY, i) = game.script.args[2];
+}
+
+void npc_tile_x(game::Game& game, MapState& m, int i) {
+    game.script.script_value = nearest_tile(npc_field(m, kNpcX, i));
+}
+
+void npc_tile_y(game::Game& game, MapState& m, int i) {
+    game.script.script_value = nearest_tile(npc_field(m, kNpcY, i));
+}
+
+void npc_pixel_x(game::Game& game, MapState& m, int i) {
+    game.script.script_value = npc_field(m, kNpcX, i);
+}
+
+void npc_pixel_y(game::Game& game, MapState& m, int i) {
+    game.script.script_value = npc_field(m, kNpcY, i);
+}
+
+void npc_is_still(game::Game& game, MapState& m, int i) {
+    game.script.script_value = moving(m, i) ? 0 : 1;
+}
+
+void npc_is_moving(game::Game& game, MapState& m, int i) {
+    game.script.script_value = moving(m, i) ? 1 : 0;
+}
+
+void change_npc(game::Game& game, MapState& m, int i) {
+    const std::int32_t d = game.script.args[1];
+    // A hidden instance stays hidden until its tags are next looked at.
+    if (valid_definition(d)) {
+        const std::int32_t id = d + 1;
+        npc_field(m, kNpcId, i) = npc_field(m, kNpcId, i) < 0 ? -id : id;
     }
 }
 
+void free_npc(game::Game&, MapState& m, int i) {
+    npc_field(m, kNpcId, i) = 0;
+}
+
+void npc_definition(game::Game& game) {
+    const int i = npc_reference(game, game.script.args[0]);
+    game.script.script_value = i < 0 ? -1 : definition_of(game.map, i);
+}
+
+void npc_copy(game::Game& game) {
+    auto& m = game.map;
+    const auto& a = game.script.args;
+    game.script.script_value =
+        valid_definition(a[0]) && a[1] >= 0
+            ? find_instance(m, a[1], [&](int i) { return npc_field(m, kNpcId, i) == a[0] + 1; })
+            : 0;
+}
+
+void npc_at_tile(game::Game& game) {
+    auto& m = game.map;
+    const auto& a = game.script.args;
+    const std::int64_t x = std::int64_t{a[0]} * kTile;
+    const std::int64_t y = std::int64_t{a[1]} * kTile;
+    game.script.script_value = find_instance(
+        m, a[2], [&](int i) { return npc_field(m, kNpcX, i) == x && npc_field(m, kNpcY, i) == y; });
+}
+
+void npc_at_pixel(game::Game& game) {
+    auto& m = game.map;
+    const auto& a = game.script.args;
+    game.script.script_value = find_instance(m, a[2], [&](int i) {
+        const std::int64_t x = npc_field(m, kNpcX, i);
+        const std::int64_t y = npc_field(m, kNpcY, i);
+        return a[0] >= x && a[0] <= x + kTile - 1 && a[1] >= y && a[1] <= y + kTile - 1;
+    });
+}
+
+void count_npcs(game::Game& game) {
+    auto& m = game.map;
+    const auto& a = game.script.args;
+    game.script.script_value =
+        valid_definition(a[0])
+            ? find_instance(m, kCountThem,
+                            [&](int i) { return npc_field(m, kNpcId, i) == a[0] + 1; })
+            : 0;
+}
+
+void read_npc_field(game::Game& game) {
+    const auto& a = game.script.args;
+    if (!valid_field(a[1])) return;
+    const int d = named_definition(game, a[0]);
+    if (d >= 0) {
+        game.script.script_value = walkabout::npc_definition(game.map, d, static_cast<int>(a[1]));
+    }
+}
+
+constexpr Command kRows[] = {
+    {26, "set_npc_frame", 2, 2, on_npc<set_npc_frame>},
+    {45, "npc_tile_x", 1, 1, on_npc<npc_tile_x>},
+    {46, "npc_tile_y", 1, 1, on_npc<npc_tile_y>},
+    {52, "walk_npc", 3, 3, on_npc<walk_npc>},
+    {54, "set_npc_facing", 2, 2, on_npc<set_npc_facing>},
+    {78, "set_npc_field", 3, 3, set_definition_field},
+    {88, "place_npc", 3, 3, on_npc<place_npc>},
+    {101, "npc_facing", 1, 1, on_npc<npc_facing>},
+    {117, "npc_is_still", 1, 1, on_npc<npc_is_still>},
+    {120, "npc_copy", 2, 2, npc_copy},
+    {121, "npc_at_tile", 3, 3, npc_at_tile},
+    {122, "npc_definition", 1, 1, npc_definition},
+    {123, "count_npcs", 1, 1, count_npcs},
+    {124, "change_npc", 2, 2, on_npc<change_npc>},
+    {125, "create_npc", 4, 4, create_npc},
+    {126, "free_npc", 1, 1, on_npc<free_npc>},
+    {136, "place_npc_pixel", 3, 3, on_npc<place_npc_pixel>},
+    {140, "npc_pixel_x", 1, 1, on_npc<npc_pixel_x>},
+    {141, "npc_pixel_y", 1, 1, on_npc<npc_pixel_y>},
+    {165, "npc_at_pixel", 3, 3, npc_at_pixel},
+    {177, "npc_is_moving", 1, 1, on_npc<npc_is_moving>},
+    {182, "read_npc_field", 2, 2, read_npc_field},
+};
+static_assert(numbers_rise_and_names_differ(kRows));
+
 }  // namespace
 
-bool run_npc_command(game::Game& game, std::int32_t number) {
-    auto& m = game.map;
-    auto& result = game.script.script_value;
-    const auto& a = game.script.args;
-    switch (number) {
-        case 52:
-        case 54:
-        case 101:
-        case 26:
-        case 88:
-        case 136:
-        case 45:
-        case 46:
-        case 140:
-        case 141:
-        case 117:
-        case 177:
-        case 124:
-        case 126: {
-            const int i = npc_reference(game, a[0]);
-            if (i >= 0) run_on_instance(game, number, i);
-            return true;
-        }
-        case 122: {
-            const int i = npc_reference(game, a[0]);
-            result = i < 0 ? -1 : definition_of(m, i);
-            return true;
-        }
-        case 120:
-            result = valid_definition(a[0]) && a[1] >= 0
-                         ? find_instance(m, a[1],
-                                         [&](int i) { return npc_field(m, kNpcId, i) == a[0] + 1; })
-                         : 0;
-            return true;
-        case 121: {
-            const std::int64_t x = std::int64_t{a[0]} * kTile;
-            const std::int64_t y = std::int64_t{a[1]} * kTile;
-            result = find_instance(m, a[2], [&](int i) {
-                return npc_field(m, kNpcX, i) == x && npc_field(m, kNpcY, i) == y;
-            });
-            return true;
-        }
-        case 165:
-            result = find_instance(m, a[2], [&](int i) {
-                const std::int64_t x = npc_field(m, kNpcX, i);
-                const std::int64_t y = npc_field(m, kNpcY, i);
-                return a[0] >= x && a[0] <= x + kTile - 1 && a[1] >= y && a[1] <= y + kTile - 1;
-            });
-            return true;
-        case 123:
-            result = valid_definition(a[0])
-                         ? find_instance(m, kCountThem,
-                                         [&](int i) { return npc_field(m, kNpcId, i) == a[0] + 1; })
-                         : 0;
-            return true;
-        case 125:
-            create_npc(game);
-            return true;
-        case 182:
-            if (valid_field(a[1])) {
-                const int d = named_definition(game, a[0]);
-                if (d >= 0) result = walkabout::npc_definition(m, d, static_cast<int>(a[1]));
-            }
-            return true;
-        case 78:
-            set_definition_field(game);
-            return true;
-        default:
-            return false;
-    }
+std::span<const Command> npc_commands() {
+    return kRows;
 }
 
 }  // namespace vellum::script

@@ -88,7 +88,8 @@ int active_slot_at_place(const party::Party& party, std::int64_t place) {
     return -1;
 }
 
-void add_hero_command(game::Game& game, std::int32_t hero_number) {
+void add_hero_command(game::Game& game) {
+    const std::int32_t hero_number = game.script.args[0];
     const std::int32_t id1 = stored_id(hero_number);
     if (id1 == 0) return;
     // With every slot up to 37 taken there is no room: the hero does not join.
@@ -98,7 +99,8 @@ void add_hero_command(game::Game& game, std::int32_t hero_number) {
     party_changed(game);
 }
 
-void remove_hero_command(game::Game& game, std::int32_t hero_number) {
+void remove_hero_command(game::Game& game) {
+    const std::int32_t hero_number = game.script.args[0];
     auto& party = game.party;
     const auto heroes = std::count_if(party.hero_ids.begin(), party.hero_ids.end(),
                                       [](std::int32_t id) { return id != 0; });
@@ -113,7 +115,8 @@ void remove_hero_command(game::Game& game, std::int32_t hero_number) {
     party_changed(game);
 }
 
-void hero_to_reserve(game::Game& game, std::int32_t hero_number) {
+void hero_to_reserve(game::Game& game) {
+    const std::int32_t hero_number = game.script.args[0];
     const int slot = lowest_slot_of(game.party, hero_number);
     if (slot >= 0) {
         const int into = slot_holding(game.party, 0, kLastSlot, party::kActiveSlots);
@@ -123,7 +126,8 @@ void hero_to_reserve(game::Game& game, std::int32_t hero_number) {
     party_changed(game);
 }
 
-void hero_to_party(game::Game& game, std::int32_t hero_number) {
+void hero_to_party(game::Game& game) {
+    const std::int32_t hero_number = game.script.args[0];
     const std::int32_t id1 = stored_id(hero_number);
     const int slot = id1 == 0 ? -1 : slot_holding(game.party, id1, kLastSlot, 0);
     const int into = slot_holding(game.party, 0, 0, kLastActiveSlot);
@@ -131,118 +135,105 @@ void hero_to_party(game::Game& game, std::int32_t hero_number) {
     party_changed(game);
 }
 
-bool run_party_slot_command(game::Game& game, std::int32_t number) {
-    auto& m = game.script;
-    const auto& a = m.args;
-    auto& party = game.party;
-    switch (number) {
-        case 66:
-            add_hero_command(game, a[0]);
-            return true;
-        case 67:
-            remove_hero_command(game, a[0]);
-            return true;
-        case 68:
-            hero_to_reserve(game, a[0]);
-            return true;
-        case 69:
-            hero_to_party(game, a[0]);
-            return true;
-        case 89:
-            walkabout::swap_party_slots(game, slot_clamp(a[0]), slot_clamp(a[1]));
-            party_changed(game);
-            return true;
-        case 19: {
-            // An empty active party has no first hero: the result is left alone.
-            const int slot = active_slot_at_place(party, 0);
-            if (slot >= 0) m.script_value = party.hero_ids[at(slot)] - 1;
-            return true;
-        }
-        case 70: {
-            const auto in_party =
-                std::count_if(party.hero_ids.begin(), party.hero_ids.begin() + party::kActiveSlots,
-                              [](std::int32_t id) { return id != 0; });
-            m.script_value = static_cast<std::int32_t>(party::kActiveSlots - in_party);
-            return true;
-        }
-        case 90:
-            m.script_value = lowest_slot_of(party, a[0]);
-            return true;
-        case 133:
-            m.script_value = occupied(party, a[0]) ? party.hero_ids[at(a[0])] - 1 : -1;
-            return true;
-        case 134: {
-            const int slot = a[0] < 0 ? -1 : active_slot_at_place(party, a[0]);
-            m.script_value = slot >= 0 ? party.hero_ids[at(slot)] - 1 : -1;
-            return true;
-        }
-        case 31: {
-            const std::int32_t id1 = stored_id(a[0]);
-            std::int32_t place = -1;
-            for (int slot = 0, p = 0; id1 != 0 && slot <= kLastActiveSlot; ++slot) {
-                if (party.hero_ids[at(slot)] == 0) continue;
-                if (party.hero_ids[at(slot)] == id1) {
-                    place = p;
-                    break;
-                }
-                ++p;
-            }
-            m.script_value = place;
-            return true;
-        }
-        case 71:
-        case 72: {
-            const int slot = lowest_slot_of(party, a[0]);
-            if (slot >= 0) walkabout::set_slot_locked(game, slot, number == 71);
-            return true;
-        }
-        default:
-            return false;
-    }
+void swap_party_slots(game::Game& game) {
+    const auto& a = game.script.args;
+    walkabout::swap_party_slots(game, slot_clamp(a[0]), slot_clamp(a[1]));
+    party_changed(game);
 }
 
-bool run_hero_data_command(game::Game& game, std::int32_t number) {
-    auto& m = game.script;
-    const auto& a = m.args;
-    auto& party = game.party;
-    switch (number) {
-        case 64:
-            m.script_value = party.hero_stats[at(slot_clamp(a[0]))][at(data::clamp(a[2], 0, 1))]
-                                             [at(data::clamp(a[1], 0, kHighestStatRow))];
-            return true;
-        case 83:
-            // Addressed as command 64 reads, so that every write lands where a read finds it.
-            party.hero_stats[at(slot_clamp(a[0]))][at(data::clamp(a[3], 0, 1))]
-                            [at(data::clamp(a[1], 0, kHighestStatRow))] = a[2];
-            party::update_hero_tags(game);
-            return true;
-        case 110:
-        case 111: {
-            if (!valid_slot(a[0])) return true;
-            const auto kind = at(data::clamp(a[2], 0, 1));
-            auto& rows = party.hero_stats[at(a[0])][kind];
-            if (number == 110) {
-                const std::int32_t highest =
-                    game.general_data[kGenHighestPicture + kPictureKindStride * kind];
-                rows[party::kStatPicture] =
-                    static_cast<std::int32_t>(data::clamp(a[1], 0, highest));
-            } else {
-                rows[party::kStatPalette] = static_cast<std::int32_t>(data::clamp(a[1], -1, 32767));
-            }
-            if (a[0] <= kLastActiveSlot) walkabout::load_walker_sprites(game);
-            return true;
+void first_hero(game::Game& game) {
+    const auto& party = game.party;
+    // An empty active party has no first hero: the result is left alone.
+    const int slot = active_slot_at_place(party, 0);
+    if (slot >= 0) game.script.script_value = party.hero_ids[at(slot)] - 1;
+}
+
+void party_room(game::Game& game) {
+    const auto& party = game.party;
+    const auto in_party =
+        std::count_if(party.hero_ids.begin(), party.hero_ids.begin() + party::kActiveSlots,
+                      [](std::int32_t id) { return id != 0; });
+    game.script.script_value = static_cast<std::int32_t>(party::kActiveSlots - in_party);
+}
+
+void find_hero(game::Game& game) {
+    game.script.script_value = lowest_slot_of(game.party, game.script.args[0]);
+}
+
+void hero_in_slot(game::Game& game) {
+    const auto& party = game.party;
+    const std::int32_t slot = game.script.args[0];
+    game.script.script_value = occupied(party, slot) ? party.hero_ids[at(slot)] - 1 : -1;
+}
+
+void hero_at_place(game::Game& game) {
+    const auto& party = game.party;
+    const std::int32_t place = game.script.args[0];
+    const int slot = place < 0 ? -1 : active_slot_at_place(party, place);
+    game.script.script_value = slot >= 0 ? party.hero_ids[at(slot)] - 1 : -1;
+}
+
+void hero_place(game::Game& game) {
+    const auto& party = game.party;
+    const std::int32_t id1 = stored_id(game.script.args[0]);
+    std::int32_t place = -1;
+    for (int slot = 0, p = 0; id1 != 0 && slot <= kLastActiveSlot; ++slot) {
+        if (party.hero_ids[at(slot)] == 0) continue;
+        if (party.hero_ids[at(slot)] == id1) {
+            place = p;
+            break;
         }
-        case 112:
-        case 113:
-            if (valid_slot(a[0])) {
-                m.script_value =
-                    party.hero_stats[at(a[0])][at(data::clamp(a[1], 0, 1))]
-                                    [number == 112 ? party::kStatPicture : party::kStatPalette];
-            }
-            return true;
-        default:
-            return false;
+        ++p;
     }
+    game.script.script_value = place;
+}
+
+template <bool Locked>
+void lock_hero(game::Game& game) {
+    const int slot = lowest_slot_of(game.party, game.script.args[0]);
+    if (slot >= 0) walkabout::set_slot_locked(game, slot, Locked);
+}
+
+void hero_stat(game::Game& game) {
+    const auto& a = game.script.args;
+    game.script.script_value =
+        game.party.hero_stats[at(slot_clamp(a[0]))][at(data::clamp(a[2], 0, 1))]
+                             [at(data::clamp(a[1], 0, kHighestStatRow))];
+}
+
+void set_hero_stat(game::Game& game) {
+    const auto& a = game.script.args;
+    // Addressed as hero_stat reads, so that every write lands where a read finds it.
+    game.party.hero_stats[at(slot_clamp(a[0]))][at(data::clamp(a[3], 0, 1))]
+                         [at(data::clamp(a[1], 0, kHighestStatRow))] = a[2];
+    party::update_hero_tags(game);
+}
+
+// A hero's battle (kind 0) or walkabout (kind 1) picture or palette; the kind is argument 2 of
+// a change and argument 1 of a read.
+template <bool Picture>
+void set_hero_look(game::Game& game) {
+    const auto& a = game.script.args;
+    if (!valid_slot(a[0])) return;
+    const auto kind = at(data::clamp(a[2], 0, 1));
+    auto& rows = game.party.hero_stats[at(a[0])][kind];
+    if constexpr (Picture) {
+        const std::int32_t highest =
+            game.general_data[kGenHighestPicture + kPictureKindStride * kind];
+        rows[party::kStatPicture] = static_cast<std::int32_t>(data::clamp(a[1], 0, highest));
+    } else {
+        rows[party::kStatPalette] = static_cast<std::int32_t>(data::clamp(a[1], -1, 32767));
+    }
+    if (a[0] <= kLastActiveSlot) walkabout::load_walker_sprites(game);
+}
+
+template <bool Picture>
+void hero_look(game::Game& game) {
+    const auto& a = game.script.args;
+    if (!valid_slot(a[0])) return;
+    game.script.script_value =
+        game.party.hero_stats[at(a[0])][at(data::clamp(a[1], 0, 1))]
+                             [Picture ? party::kStatPicture : party::kStatPalette];
 }
 
 std::int32_t default_weapon(const party::Party& party, int slot) {
@@ -266,48 +257,60 @@ void set_default_weapon(game::Game& game, int slot, std::int32_t item_number) {
     inventory::equip(game, new_weapon, slot, inventory::kWeaponPlace, new_weapon);
 }
 
-bool run_equipment_command(game::Game& game, std::int32_t number) {
-    auto& m = game.script;
-    const auto& a = m.args;
-    auto& party = game.party;
-    const int slot = valid_slot(a[0]) ? static_cast<int>(a[0]) : -1;
-    switch (number) {
-        case 55:
-            m.script_value = slot >= 0 ? default_weapon(party, slot) - 1 : 0;
-            return true;
-        case 91:
-            m.script_value = slot >= 0 ? party.equipment[at(slot)][at(equip_place(a[1]))] - 1 : 0;
-            return true;
-        case 60: {
-            std::int32_t result = 0;
-            if (occupied(party, slot)) {
-                const data::WordBuffer item =
-                    inventory::load_item_record(game, data::clamp(a[1], 0, kHighestItem));
-                if (inventory::may_equip(item, party.hero_ids[at(slot)] - 1)) {
-                    result = item[inventory::kItemEquipPlace];
-                }
-            }
-            m.script_value = result;
-            return true;
-        }
-        default:
-            break;
-    }
-    if (number != 56 && number != 23 && number != 24) return false;
-    // An empty slot wears nothing: equipping it would only lose items from the bag.
-    if (!occupied(party, slot)) return true;
-    if (number == 56) {
-        set_default_weapon(game, slot, a[1]);
-    } else {
-        const int place = equip_place(a[1]);
-        inventory::unequip(game, slot, place, default_weapon(party, slot), number == 23);
-        if (number == 24) {
-            const auto item_id = static_cast<int>(data::clamp(a[2], 0, kHighestItem) + 1);
-            inventory::equip(game, item_id, slot, place, default_weapon(party, slot));
+// The slot in argument 0, or -1 for none.
+int slot_argument(const game::Game& game) {
+    const std::int32_t a0 = game.script.args[0];
+    return valid_slot(a0) ? static_cast<int>(a0) : -1;
+}
+
+void default_weapon_command(game::Game& game) {
+    const int slot = slot_argument(game);
+    game.script.script_value = slot >= 0 ? default_weapon(game.party, slot) - 1 : 0;
+}
+
+void equipped_item(game::Game& game) {
+    const int slot = slot_argument(game);
+    game.script.script_value =
+        slot >= 0 ? game.party.equipment[at(slot)][at(equip_place(game.script.args[1]))] - 1 : 0;
+}
+
+void equip_slot_for(game::Game& game) {
+    const int slot = slot_argument(game);
+    std::int32_t result = 0;
+    if (occupied(game.party, slot)) {
+        const data::WordBuffer item =
+            inventory::load_item_record(game, data::clamp(game.script.args[1], 0, kHighestItem));
+        if (inventory::may_equip(item, game.party.hero_ids[at(slot)] - 1)) {
+            result = item[inventory::kItemEquipPlace];
         }
     }
+    game.script.script_value = result;
+}
+
+// A change to what a hero wears, for a hero in slot a[0]. An empty slot wears nothing:
+// equipping it would only lose items from the bag.
+template <void (*Change)(game::Game& game, int slot)>
+void change_equipment(game::Game& game) {
+    const int slot = slot_argument(game);
+    if (!occupied(game.party, slot)) return;
+    Change(game, slot);
     inventory::update_item_tags(game);
-    return true;
+}
+
+void set_default_weapon_command(game::Game& game, int slot) {
+    set_default_weapon(game, slot, game.script.args[1]);
+}
+
+void unequip_command(game::Game& game, int slot) {
+    inventory::unequip(game, slot, equip_place(game.script.args[1]),
+                       default_weapon(game.party, slot), true);
+}
+
+void equip_command(game::Game& game, int slot) {
+    const int place = equip_place(game.script.args[1]);
+    inventory::unequip(game, slot, place, default_weapon(game.party, slot), false);
+    const auto item_id = static_cast<int>(data::clamp(game.script.args[2], 0, kHighestItem) + 1);
+    inventory::equip(game, item_id, slot, place, default_weapon(game.party, slot));
 }
 
 bool spell_place(std::int64_t slot, std::int64_t list, std::int64_t index) {
@@ -315,60 +318,55 @@ bool spell_place(std::int64_t slot, std::int64_t list, std::int64_t index) {
            index < party::kSpellsPerList;
 }
 
-bool run_spell_command(game::Game& game, std::int32_t number) {
-    auto& m = game.script;
-    const auto& a = m.args;
-    auto& party = game.party;
-    switch (number) {
-        case 128: {
-            std::int32_t removed = 0;
-            // A spell is an attack id + 1; 0 is an empty place, which no one forgets.
-            if (a[1] > 0) {
-                for (auto& list : party.spell_lists[at(slot_clamp(a[0]))]) {
-                    for (auto& spell : list) {
-                        if (spell != a[1]) continue;
-                        spell = 0;
-                        removed = 1;
-                    }
-                }
+void forget_spell(game::Game& game) {
+    const auto& a = game.script.args;
+    std::int32_t removed = 0;
+    // A spell is an attack id + 1; 0 is an empty place, which no one forgets.
+    if (a[1] > 0) {
+        for (auto& list : game.party.spell_lists[at(slot_clamp(a[0]))]) {
+            for (auto& spell : list) {
+                if (spell != a[1]) continue;
+                spell = 0;
+                removed = 1;
             }
-            m.script_value = removed;
-            return true;
         }
-        case 129:
-            m.script_value =
-                spell_place(a[0], a[1], a[2]) ? party.spell_lists[at(a[0])][at(a[1])][at(a[2])] : 0;
-            return true;
-        case 130:
-            if (spell_place(a[0], a[1], a[2]) && a[3] >= 0) {
-                party.spell_lists[at(a[0])][at(a[1])][at(a[2])] = a[3];
-            }
-            return true;
-        case 131: {
-            bool known = false;
-            if (a[1] > 0 && valid_slot(a[0])) {
-                for (const auto& list : party.spell_lists[at(a[0])]) {
-                    known = known || std::find(list.begin(), list.end(), a[1]) != list.end();
-                }
-            }
-            m.script_value = known ? 1 : 0;
-            return true;
-        }
-        case 132:
-        case 127: {
-            if (!valid_slot(a[0])) {
-                m.script_value = 0;
-                return true;
-            }
-            const int slot = static_cast<int>(a[0]);
-            const bool yes = number == 132 ? party::can_learn_spell(game, slot, a[1], a[2])
-                                           : party::learn_spell(game, slot, a[1], a[2]);
-            m.script_value = yes ? 1 : 0;
-            return true;
-        }
-        default:
-            return false;
     }
+    game.script.script_value = removed;
+}
+
+void read_spell(game::Game& game) {
+    const auto& a = game.script.args;
+    game.script.script_value =
+        spell_place(a[0], a[1], a[2]) ? game.party.spell_lists[at(a[0])][at(a[1])][at(a[2])] : 0;
+}
+
+void write_spell(game::Game& game) {
+    const auto& a = game.script.args;
+    if (spell_place(a[0], a[1], a[2]) && a[3] >= 0) {
+        game.party.spell_lists[at(a[0])][at(a[1])][at(a[2])] = a[3];
+    }
+}
+
+void knows_spell(game::Game& game) {
+    const auto& a = game.script.args;
+    bool known = false;
+    if (a[1] > 0 && valid_slot(a[0])) {
+        for (const auto& list : game.party.spell_lists[at(a[0])]) {
+            known = known || std::find(list.begin(), list.end(), a[1]) != list.end();
+        }
+    }
+    game.script.script_value = known ? 1 : 0;
+}
+
+// Learning a spell, or asking whether the hero could: 1 for yes.
+template <bool (*Learn)(game::Game& game, int slot, std::int64_t spell, std::int64_t level)>
+void learn_command(game::Game& game) {
+    const auto& a = game.script.args;
+    if (!valid_slot(a[0])) {
+        game.script.script_value = 0;
+        return;
+    }
+    game.script.script_value = Learn(game, static_cast<int>(a[0]), a[1], a[2]) ? 1 : 0;
 }
 
 // Gold stays within 0..2,000,000,000, the bound text boxes keep too, so no sum can overflow.
@@ -378,63 +376,107 @@ void set_gold(game::Game& game, std::int64_t amount) {
     game.party.gold = static_cast<std::int32_t>(data::clamp(amount, 0, highest));
 }
 
-bool run_item_command(game::Game& game, std::int32_t number) {
-    auto& m = game.script;
-    const auto& a = m.args;
-    const std::int64_t item_id = std::int64_t{a[0]} + 1;
-    switch (number) {
-        case 17:
-        case 18: {
-            // Each pass moves one item; a full (or empty) bag ends the loop, whatever the count.
-            bool changed = false;
-            const int id = static_cast<int>(data::clamp(item_id, 0, inventory::kItemIds));
-            for (std::int64_t i = 0; i < a[1]; ++i) {
-                const bool moved =
-                    number == 17 ? inventory::add_item(game, id) : inventory::remove_item(game, id);
-                if (!moved) break;
-                changed = true;
-            }
-            if (changed) inventory::update_item_tags(game);
-            return true;
+// Each pass moves one item; a full (or empty) bag ends the loop, whatever the count.
+template <bool (*Move)(game::Game& game, int id)>
+void move_items(game::Game& game) {
+    const auto& a = game.script.args;
+    bool changed = false;
+    const int id = static_cast<int>(data::clamp(std::int64_t{a[0]} + 1, 0, inventory::kItemIds));
+    for (std::int64_t i = 0; i < a[1]; ++i) {
+        if (!Move(game, id)) break;
+        changed = true;
+    }
+    if (changed) inventory::update_item_tags(game);
+}
+
+void item_count(game::Game& game) {
+    const std::int64_t item_id = std::int64_t{game.script.args[0]} + 1;
+    std::int32_t count = 0;
+    for (int slot = 0; slot < inventory::kSlots; ++slot) {
+        const std::int32_t value = inventory::entry(game.inventory, slot);
+        if (inventory::slot_item_id(value) == item_id && inventory::slot_count(value) > 0) {
+            count += inventory::slot_count(value);
         }
-        case 82: {
-            std::int32_t count = 0;
-            for (int slot = 0; slot < inventory::kSlots; ++slot) {
-                const std::int32_t value = inventory::entry(game.inventory, slot);
-                if (inventory::slot_item_id(value) == item_id && inventory::slot_count(value) > 0) {
-                    count += inventory::slot_count(value);
-                }
-            }
-            m.script_value = count;
-            return true;
-        }
-        case 20:
-            set_gold(game, std::int64_t{game.party.gold} + a[0]);
-            return true;
-        case 21:
-            set_gold(game, std::int64_t{game.party.gold} - a[0]);
-            return true;
-        case 22:
-            if (game.party.gold >= a[0]) {
-                set_gold(game, std::int64_t{game.party.gold} - a[0]);
-                m.script_value = -1;
-            } else {
-                m.script_value = 0;
-            }
-            return true;
-        default:
-            return false;
+    }
+    game.script.script_value = count;
+}
+
+void add_gold(game::Game& game) {
+    set_gold(game, std::int64_t{game.party.gold} + game.script.args[0]);
+}
+
+void take_gold(game::Game& game) {
+    set_gold(game, std::int64_t{game.party.gold} - game.script.args[0]);
+}
+
+void pay_gold(game::Game& game) {
+    const std::int32_t price = game.script.args[0];
+    if (game.party.gold >= price) {
+        set_gold(game, std::int64_t{game.party.gold} - price);
+        game.script.script_value = -1;
+    } else {
+        game.script.script_value = 0;
     }
 }
 
+// The shop, the hero picker, the naming screen, the party's menus and the enemies' records are
+// not in this player yet: their rows have no handler, and the dispatcher says so in the log.
+constexpr Command kRows[] = {
+    {17, "add_item", 2, 2, move_items<inventory::add_item>},
+    {18, "remove_item", 2, 2, move_items<inventory::remove_item>},
+    {19, "first_hero", 0, 0, first_hero},
+    {20, "add_gold", 1, 1, add_gold},
+    {21, "take_gold", 1, 1, take_gold},
+    {22, "pay_gold", 1, 1, pay_gold},
+    {23, "unequip", 2, 2, change_equipment<unequip_command>},
+    {24, "equip", 3, 3, change_equipment<equip_command>},
+    {31, "hero_place", 1, 1, hero_place},
+    {37, "open_shop", 1, 1},
+    {55, "default_weapon", 1, 1, default_weapon_command},
+    {56, "set_default_weapon", 2, 2, change_equipment<set_default_weapon_command>},
+    {60, "equip_slot_for", 2, 2, equip_slot_for},
+    {64, "hero_stat", 3, 3, hero_stat},
+    {66, "add_hero", 1, 1, add_hero_command},
+    {67, "remove_hero", 1, 1, remove_hero_command},
+    {68, "hero_to_reserve", 1, 1, hero_to_reserve},
+    {69, "hero_to_party", 1, 1, hero_to_party},
+    {70, "party_room", 0, 0, party_room},
+    {71, "lock_hero", 1, 1, lock_hero<true>},
+    {72, "unlock_hero", 1, 1, lock_hero<false>},
+    {82, "item_count", 1, 1, item_count},
+    {83, "set_hero_stat", 4, 4, set_hero_stat},
+    {89, "swap_party_slots", 2, 2, swap_party_slots},
+    {90, "find_hero", 1, 1, find_hero},
+    {91, "equipped_item", 2, 2, equipped_item},
+    {110, "set_hero_picture", 3, 3, set_hero_look<true>},
+    {111, "set_hero_palette", 3, 3, set_hero_look<false>},
+    {112, "hero_picture", 2, 2, hero_look<true>},
+    {113, "hero_palette", 2, 2, hero_look<false>},
+    {127, "learn_spell", 3, 3, learn_command<party::learn_spell>},
+    {128, "forget_spell", 2, 2, forget_spell},
+    {129, "read_spell", 3, 3, read_spell},
+    {130, "write_spell", 4, 4, write_spell},
+    {131, "knows_spell", 2, 2, knows_spell},
+    {132, "can_learn_spell", 3, 3, learn_command<party::can_learn_spell>},
+    {133, "hero_in_slot", 1, 1, hero_in_slot},
+    {134, "hero_at_place", 1, 1, hero_at_place},
+    {145, "pick_hero", 0, 0},
+    {146, "name_hero", 1, 1},
+    {150, "status_screen", 1, 1},
+    {152, "spell_menu", 1, 1},
+    {153, "item_menu", 0, 0},
+    {154, "equipment_menu", 1, 1},
+    {157, "order_menu", 0, 0},
+    {158, "team_menu", 0, 0},
+    {230, "read_enemy", 2, 2},
+    {231, "write_enemy", 3, 3},
+};
+static_assert(numbers_rise_and_names_differ(kRows));
+
 }  // namespace
 
-// 145 (the hero picker) and 146 (the naming screen) are menus this player does not have yet;
-// they stay unknown here, and the dispatcher says so in the log.
-bool run_party_command(game::Game& game, std::int32_t number) {
-    return run_party_slot_command(game, number) || run_hero_data_command(game, number) ||
-           run_equipment_command(game, number) || run_spell_command(game, number) ||
-           run_item_command(game, number);
+std::span<const Command> party_commands() {
+    return kRows;
 }
 
 }  // namespace vellum::script

@@ -69,177 +69,207 @@ std::string attack_name(const game::Game& game, std::int64_t attack) {
     return name;
 }
 
-// The commands that fill a string from game data: 1 when the source exists, else 0.
-bool fill_from_game(game::Game& game, std::int32_t number, std::string& text, std::int64_t which) {
-    const auto& gen = game.general_data;
-    switch (number) {
-        case 204:
-            if (which < 0 || which >= kHeroNameSlots) return false;
-            text = game.party.hero_names[static_cast<std::size_t>(which)];
-            return true;
-        case 205:
-            if (which < 0 || which >= kHeroNameSlots) return false;
-            game.party.hero_names[static_cast<std::size_t>(which)] = text;
-            return true;
-        case 206:
-            if (which < 0 || which > kHighestItem) return false;
-            text = inventory::item_name(game, static_cast<int>(which));
-            return true;
-        case 207:
-            if (which < 0 || which > gen[data::kGenHighestMap]) return false;
-            text = walkabout::map_name(game, which);
-            return true;
-        case 208:
-            if (which < 0 || which > gen[data::kGenHighestAttack]) return false;
-            text = attack_name(game, which);
-            return true;
-        case 209:
-            if (which < 0 || which > kHighestGlobalText) return false;
-            text = data::global_text(game.game_prefix + ".stt", which, "", kGlobalTextMax);
-            return true;
-        default:
-            return false;
+PlotString& string_at(game::Game& game, std::int64_t n) {
+    return game.globals.plot_strings[static_cast<std::size_t>(n)];
+}
+
+// The fills from game data: true when the source exists. The name commands work both ways.
+bool hero_name_to_string(game::Game& game, std::string& text, std::int64_t which) {
+    if (which < 0 || which >= kHeroNameSlots) return false;
+    text = game.party.hero_names[static_cast<std::size_t>(which)];
+    return true;
+}
+
+bool string_to_hero_name(game::Game& game, std::string& text, std::int64_t which) {
+    if (which < 0 || which >= kHeroNameSlots) return false;
+    game.party.hero_names[static_cast<std::size_t>(which)] = text;
+    return true;
+}
+
+bool item_name_to_string(game::Game& game, std::string& text, std::int64_t which) {
+    if (which < 0 || which > kHighestItem) return false;
+    text = inventory::item_name(game, static_cast<int>(which));
+    return true;
+}
+
+bool map_name_to_string(game::Game& game, std::string& text, std::int64_t which) {
+    if (which < 0 || which > game.general_data[data::kGenHighestMap]) return false;
+    text = walkabout::map_name(game, which);
+    return true;
+}
+
+bool attack_name_to_string(game::Game& game, std::string& text, std::int64_t which) {
+    if (which < 0 || which > game.general_data[data::kGenHighestAttack]) return false;
+    text = attack_name(game, which);
+    return true;
+}
+
+bool global_text_to_string(game::Game& game, std::string& text, std::int64_t which) {
+    if (which < 0 || which > kHighestGlobalText) return false;
+    text = data::global_text(game.game_prefix + ".stt", which, "", kGlobalTextMax);
+    return true;
+}
+
+// Whether a command on string a[0] gives a result: one that does gives 0 for a string that
+// does not exist, one that does not leaves the result be.
+enum Answer : bool { kNoResult = false, kResult = true };
+
+template <void (*Run)(game::Game& game, PlotString& s), Answer Gives>
+void on_string(game::Game& game) {
+    auto& m = game.script;
+    if (!valid_string(m.args[0])) {
+        if (Gives == kResult) m.script_value = 0;
+        return;
+    }
+    Run(game, string_at(game, m.args[0]));
+}
+
+template <bool (*Fill)(game::Game& game, std::string& text, std::int64_t which)>
+void fill(game::Game& game, PlotString& s) {
+    game.script.script_value = Fill(game, s.text, game.script.args[1]) ? 1 : 0;
+}
+
+void show_string(game::Game& game, PlotString& s) {
+    game.walkabout.debug_text = s.text;
+}
+
+void clear_string(game::Game&, PlotString& s) {
+    s.text.clear();
+}
+
+void append_char(game::Game& game, PlotString& s) {
+    const std::int32_t code = game.script.args[1];
+    if (!valid_code(code)) {
+        game.script.script_value = 0;
+        return;
+    }
+    s.text += static_cast<char>(code);
+    game.script.script_value = cut_to_limit(s.text);
+}
+
+void append_number(game::Game& game, PlotString& s) {
+    s.text += std::to_string(game.script.args[1]);
+    game.script.script_value = cut_to_limit(s.text);
+}
+
+void copy_string(game::Game& game, PlotString& s) {
+    const std::int32_t from = game.script.args[1];
+    if (valid_string(from)) s.text = string_at(game, from).text;
+}
+
+void append_string(game::Game& game, PlotString& s) {
+    const std::int32_t from = game.script.args[1];
+    if (!valid_string(from)) {
+        game.script.script_value = 0;
+        return;
+    }
+    s.text += string_at(game, from).text;
+    game.script.script_value = cut_to_limit(s.text);
+}
+
+void string_length(game::Game& game, PlotString& s) {
+    game.script.script_value = static_cast<std::int32_t>(s.text.size());
+}
+
+void delete_char(game::Game& game, PlotString& s) {
+    const std::int32_t at = game.script.args[1];
+    if (valid_position(s.text, at)) s.text.erase(static_cast<std::size_t>(at - 1), 1);
+}
+
+void replace_char(game::Game& game, PlotString& s) {
+    const auto& a = game.script.args;
+    if (valid_position(s.text, a[1]) && valid_code(a[2])) {
+        s.text[static_cast<std::size_t>(a[1] - 1)] = static_cast<char>(a[2]);
     }
 }
 
+// Inside the string only, but 0 for a string that does not exist.
+void char_at(game::Game& game, PlotString& s) {
+    const std::int32_t at = game.script.args[1];
+    if (valid_position(s.text, at)) {
+        game.script.script_value =
+            static_cast<unsigned char>(s.text[static_cast<std::size_t>(at - 1)]);
+    }
+}
+
+void strings_equal(game::Game& game, PlotString& s) {
+    const std::int32_t other = game.script.args[1];
+    game.script.script_value =
+        valid_string(other) && s.text == string_at(game, other).text ? -1 : 0;
+}
+
+void set_string_position(game::Game& game, PlotString& s) {
+    s.x = game.script.args[1];
+    s.y = game.script.args[2];
+}
+
+void string_x(game::Game& game, PlotString& s) {
+    game.script.script_value = s.x;
+}
+
+void string_y(game::Game& game, PlotString& s) {
+    game.script.script_value = s.y;
+}
+
+void set_string_colour(game::Game& game, PlotString& s) {
+    const auto& a = game.script.args;
+    s.foreground = static_cast<int>(data::clamp(a[1], 0, 255));
+    s.background = static_cast<int>(data::clamp(a[2], 0, 255));
+}
+
+void set_string_bit(game::Game& game, PlotString& s) {
+    const auto& a = game.script.args;
+    if (a[1] >= 0 && a[1] < kStyleBits) {
+        const int mask = 1 << a[1];
+        s.style = a[2] != 0 ? (s.style | mask) : (s.style & ~mask);
+    }
+}
+
+void string_bit(game::Game& game, PlotString& s) {
+    const std::int32_t bit = game.script.args[1];
+    // Bits past the style word's 16 are never set.
+    game.script.script_value = bit >= 0 && bit < kStyleBits && ((s.style >> bit) & 1) != 0 ? 1 : 0;
+}
+
+// Any number names a string here: the nearest there is.
+void trace_string(game::Game& game) {
+    data::debug_log(
+        "TRACE: " +
+        string_at(game, data::clamp(game.script.args[0], 0, kPlotStringCount - 1)).text);
+}
+
+constexpr Command kRows[] = {
+    {204, "hero_name_to_string", 2, 2, on_string<fill<hero_name_to_string>, kResult>},
+    {205, "string_to_hero_name", 2, 2, on_string<fill<string_to_hero_name>, kResult>},
+    {206, "item_name_to_string", 2, 2, on_string<fill<item_name_to_string>, kResult>},
+    {207, "map_name_to_string", 2, 2, on_string<fill<map_name_to_string>, kResult>},
+    {208, "attack_name_to_string", 2, 2, on_string<fill<attack_name_to_string>, kResult>},
+    {209, "global_text_to_string", 2, 2, on_string<fill<global_text_to_string>, kResult>},
+    {210, "show_string", 1, 1, on_string<show_string, kNoResult>},
+    {211, "clear_string", 1, 1, on_string<clear_string, kNoResult>},
+    {212, "append_char", 2, 2, on_string<append_char, kResult>},
+    {213, "append_number", 2, 2, on_string<append_number, kResult>},
+    {214, "copy_string", 2, 2, on_string<copy_string, kNoResult>},
+    {215, "append_string", 2, 2, on_string<append_string, kResult>},
+    {216, "string_length", 1, 1, on_string<string_length, kResult>},
+    {217, "delete_char", 2, 2, on_string<delete_char, kNoResult>},
+    {218, "replace_char", 3, 3, on_string<replace_char, kNoResult>},
+    {219, "char_at", 2, 2, on_string<char_at, kResult>},
+    {220, "set_string_position", 3, 3, on_string<set_string_position, kNoResult>},
+    {221, "set_string_bit", 3, 3, on_string<set_string_bit, kNoResult>},
+    {222, "string_bit", 2, 2, on_string<string_bit, kResult>},
+    {223, "set_string_colour", 3, 3, on_string<set_string_colour, kNoResult>},
+    {224, "string_x", 1, 1, on_string<string_x, kResult>},
+    {225, "string_y", 1, 1, on_string<string_y, kResult>},
+    {229, "strings_equal", 2, 2, on_string<strings_equal, kResult>},
+    {232, "trace_string", 1, 1, trace_string},
+};
+static_assert(numbers_rise_and_names_differ(kRows));
+
 }  // namespace
 
-bool run_plot_string_command(game::Game& game, std::int32_t number) {
-    auto& machine = game.script;
-    const auto& a = machine.args;
-    auto& strings = game.globals.plot_strings;
-    const auto string_at = [&](std::int64_t n) -> PlotString& {
-        return strings[static_cast<std::size_t>(n)];
-    };
-
-    if (number == 232) {
-        data::debug_log("TRACE: " + string_at(data::clamp(a[0], 0, kPlotStringCount - 1)).text);
-        return true;
-    }
-
-    bool gives_result = false;
-    switch (number) {
-        case 204:
-        case 205:
-        case 206:
-        case 207:
-        case 208:
-        case 209:
-        case 212:
-        case 213:
-        case 215:
-        case 216:
-        case 219:  // inside the string only, but 0 for a string that does not exist
-        case 222:
-        case 224:
-        case 225:
-        case 229:
-            gives_result = true;
-            break;
-        case 210:
-        case 211:
-        case 214:
-        case 217:
-        case 218:
-        case 220:
-        case 221:
-        case 223:
-            break;
-        default:
-            return false;
-    }
-    if (!valid_string(a[0])) {
-        if (gives_result) machine.script_value = 0;
-        return true;
-    }
-
-    PlotString& s = string_at(a[0]);
-    std::int32_t& result = machine.script_value;
-    switch (number) {
-        case 204:
-        case 205:
-        case 206:
-        case 207:
-        case 208:
-        case 209:
-            result = fill_from_game(game, number, s.text, a[1]) ? 1 : 0;
-            break;
-        case 210:
-            game.walkabout.debug_text = s.text;
-            break;
-        case 211:
-            s.text.clear();
-            break;
-        case 212:
-            if (!valid_code(a[1])) {
-                result = 0;
-                break;
-            }
-            s.text += static_cast<char>(a[1]);
-            result = cut_to_limit(s.text);
-            break;
-        case 213:
-            s.text += std::to_string(a[1]);
-            result = cut_to_limit(s.text);
-            break;
-        case 214:
-            if (valid_string(a[1])) s.text = string_at(a[1]).text;
-            break;
-        case 215:
-            if (!valid_string(a[1])) {
-                result = 0;
-                break;
-            }
-            s.text += string_at(a[1]).text;
-            result = cut_to_limit(s.text);
-            break;
-        case 216:
-            result = static_cast<std::int32_t>(s.text.size());
-            break;
-        case 217:
-            if (valid_position(s.text, a[1])) s.text.erase(static_cast<std::size_t>(a[1] - 1), 1);
-            break;
-        case 218:
-            if (valid_position(s.text, a[1]) && valid_code(a[2])) {
-                s.text[static_cast<std::size_t>(a[1] - 1)] = static_cast<char>(a[2]);
-            }
-            break;
-        case 219:
-            if (valid_position(s.text, a[1])) {
-                result = static_cast<unsigned char>(s.text[static_cast<std::size_t>(a[1] - 1)]);
-            }
-            break;
-        case 229:
-            result = valid_string(a[1]) && s.text == string_at(a[1]).text ? -1 : 0;
-            break;
-        case 220:
-            s.x = a[1];
-            s.y = a[2];
-            break;
-        case 224:
-            result = s.x;
-            break;
-        case 225:
-            result = s.y;
-            break;
-        case 223:
-            s.foreground = static_cast<int>(data::clamp(a[1], 0, 255));
-            s.background = static_cast<int>(data::clamp(a[2], 0, 255));
-            break;
-        case 221:
-            if (a[1] >= 0 && a[1] < kStyleBits) {
-                const int mask = 1 << a[1];
-                s.style = a[2] != 0 ? (s.style | mask) : (s.style & ~mask);
-            }
-            break;
-        case 222:
-            // Bits past the style word's 16 are never set.
-            result = a[1] >= 0 && a[1] < kStyleBits && ((s.style >> a[1]) & 1) != 0 ? 1 : 0;
-            break;
-        default:
-            break;
-    }
-    return true;
+std::span<const Command> plot_string_commands() {
+    return kRows;
 }
 
 }  // namespace vellum::script

@@ -71,107 +71,114 @@ void script_fade_in(game::Game& game) {
     display::fade_in(game.display.video, p, game.platform);
 }
 
-bool run_music_command(game::Game& game, std::int32_t number) {
-    auto& m = game.script;
-    const auto& a = m.args;
-    switch (number) {
-        case 28:
-            // play_song resumes the song already chosen rather than starting it again. Without
-            // audio the choice is still remembered, so current_song answers the same.
-            audio::play_song(game.music, game.platform, game.working_directory, game.game_prefix,
-                             a[0]);
-            return true;
-        case 29:
-            audio::pause_music(game.music, game.platform);
-            return true;
-        case 203:
-            m.script_value = game.music.current_song;
-            return true;
-        case 187:
-            m.script_value = audio::get_music_volume(game.music) * kScriptVolumeScale;
-            return true;
-        case 188:
-            audio::set_music_volume(
-                game.music, game.platform,
-                static_cast<int>(data::clamp(a[0], 0, kScriptVolumeMax) / kScriptVolumePerLevel));
-            return true;
-        default:
-            return false;
+void play_song(game::Game& game) {
+    // play_song resumes the song already chosen rather than starting it again. Without audio
+    // the choice is still remembered, so current_song answers the same.
+    audio::play_song(game.music, game.platform, game.working_directory, game.game_prefix,
+                     game.script.args[0]);
+}
+
+void pause_music(game::Game& game) {
+    audio::pause_music(game.music, game.platform);
+}
+
+void current_song(game::Game& game) {
+    game.script.script_value = game.music.current_song;
+}
+
+void music_volume(game::Game& game) {
+    game.script.script_value = audio::get_music_volume(game.music) * kScriptVolumeScale;
+}
+
+void set_music_volume(game::Game& game) {
+    audio::set_music_volume(game.music, game.platform,
+                            static_cast<int>(data::clamp(game.script.args[0], 0, kScriptVolumeMax) /
+                                             kScriptVolumePerLevel));
+}
+
+void fade_out(game::Game& game) {
+    const auto& a = game.script.args;
+    script_fade_out(game, component_value(a[0]), component_value(a[1]), component_value(a[2]));
+}
+
+void reload_palette(game::Game& game) {
+    display::load_master_palette(game.display.palettes, game.game_prefix,
+                                 game::error_prompt_reporter(game));
+}
+
+void add_to_palette(game::Game& game) {
+    const auto& a = game.script.args;
+    for (std::size_t i = colour_index(a[3]); i <= colour_index(a[4]); ++i) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            auto& v = component(game, i, c);
+            v = component_value(std::int64_t{v} + a[c]);
+        }
     }
 }
 
-bool run_palette_command(game::Game& game, std::int32_t number) {
-    auto& m = game.script;
-    const auto& a = m.args;
+void palette_component(game::Game& game) {
+    const auto& a = game.script.args;
+    game.script.script_value =
+        component(game, colour_index(a[0]), static_cast<std::size_t>(data::clamp(a[1], 0, 2)));
+}
+
+void set_palette_component(game::Game& game) {
+    const auto& a = game.script.args;
+    component(game, colour_index(a[0]), static_cast<std::size_t>(data::clamp(a[1], 0, 2))) =
+        component_value(a[2]);
+}
+
+void grey_palette(game::Game& game) {
+    const auto& a = game.script.args;
+    for (std::size_t i = colour_index(a[0]); i <= colour_index(a[1]); ++i) {
+        const std::int64_t sum =
+            std::int64_t{component(game, i, 0)} + component(game, i, 1) + component(game, i, 2);
+        const auto grey = component_value(data::round_half_even(sum / 3.0));
+        for (std::size_t c = 0; c < 3; ++c) component(game, i, c) = grey;
+    }
+}
+
+void show_palette(game::Game& game) {
     auto& d = game.display;
-    switch (number) {
-        case 75:
-            script_fade_out(game, component_value(a[0]), component_value(a[1]),
-                            component_value(a[2]));
-            return true;
-        case 76:
-            script_fade_in(game);
-            return true;
-        case 103:
-            display::load_master_palette(d.palettes, game.game_prefix,
-                                         game::error_prompt_reporter(game));
-            return true;
-        case 104:
-            for (std::size_t i = colour_index(a[3]); i <= colour_index(a[4]); ++i) {
-                for (std::size_t c = 0; c < 3; ++c) {
-                    auto& v = component(game, i, c);
-                    v = component_value(std::int64_t{v} + a[c]);
-                }
-            }
-            return true;
-        case 105:
-            m.script_value = component(game, colour_index(a[0]),
-                                       static_cast<std::size_t>(data::clamp(a[1], 0, 2)));
-            return true;
-        case 106:
-            component(game, colour_index(a[0]), static_cast<std::size_t>(data::clamp(a[1], 0, 2))) =
-                component_value(a[2]);
-            return true;
-        case 109:
-            for (std::size_t i = colour_index(a[0]); i <= colour_index(a[1]); ++i) {
-                const std::int64_t sum = std::int64_t{component(game, i, 0)} +
-                                         component(game, i, 1) + component(game, i, 2);
-                const auto grey = component_value(data::round_half_even(sum / 3.0));
-                for (std::size_t c = 0; c < 3; ++c) component(game, i, c) = grey;
-            }
-            return true;
-        case 107:
-            // A scene still waiting for its fade-in gets the changed colours from it; showing
-            // them now would light up the page of the scene before.
-            if (d.palettes.fade_in_pending == 0) {
-                display::set_palette(d.video, game.platform, d.palettes.master);
-            }
-            return true;
-        default:
-            return false;
+    // A scene still waiting for its fade-in gets the changed colours from it; showing them now
+    // would light up the page of the scene before.
+    if (d.palettes.fade_in_pending == 0) {
+        display::set_palette(d.video, game.platform, d.palettes.master);
     }
 }
 
-bool run_shown_number_command(game::Game& game, std::int32_t number) {
-    auto& shown = game.walkabout.debug_text;
-    switch (number) {
-        case 77:
-            // The number as number_text writes it, without the blank before a positive one.
-            shown = std::to_string(game.script.args[0]);
-            return true;
-        case 79:
-            shown.clear();
-            return true;
-        default:
-            return false;
-    }
+void show_number(game::Game& game) {
+    // The number as number_text writes it, without the blank before a positive one.
+    game.walkabout.debug_text = std::to_string(game.script.args[0]);
 }
+
+void hide_number(game::Game& game) {
+    game.walkabout.debug_text.clear();
+}
+
+constexpr Command kRows[] = {
+    {28, "play_song", 1, 1, play_song},
+    {29, "pause_music", 0, 0, pause_music},
+    {75, "fade_out", 3, 3, fade_out},
+    {76, "fade_in", 0, 0, script_fade_in},
+    {77, "show_number", 1, 1, show_number},
+    {79, "hide_number", 0, 0, hide_number},
+    {103, "reload_palette", 0, 0, reload_palette},
+    {104, "add_to_palette", 5, 5, add_to_palette},
+    {105, "palette_component", 2, 2, palette_component},
+    {106, "set_palette_component", 3, 3, set_palette_component},
+    {107, "show_palette", 0, 0, show_palette},
+    {109, "grey_palette", 2, 2, grey_palette},
+    {187, "music_volume", 0, 0, music_volume},
+    {188, "set_music_volume", 1, 1, set_music_volume},
+    {203, "current_song", 0, 0, current_song},
+};
+static_assert(numbers_rise_and_names_differ(kRows));
 
 }  // namespace
 
-bool run_screen_command(game::Game& game, std::int32_t number) {
-    return run_music_command(game, number) || run_palette_command(game, number) ||
-           run_shown_number_command(game, number);
+std::span<const Command> screen_commands() {
+    return kRows;
 }
 
 }  // namespace vellum::script

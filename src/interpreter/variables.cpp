@@ -80,65 +80,66 @@ void run_math(game::Game& game, std::int32_t op) {
     const std::int64_t a0 = m.args[0];
     const std::int64_t a1 = m.args[1];
     auto& result = m.script_value;
-    switch (op) {
-        case 0:
+    const auto o = static_cast<Op>(op);
+    switch (o) {
+        case Op::kRandom:
             result = wrap_32(a0 + static_cast<std::int64_t>(std::floor(
                                       game.random.next_unit() * static_cast<double>(a1 - a0 + 1))));
             return;
-        case 1:
+        case Op::kPower:
             result = power(a0, a1);
             return;
-        case 2:
-        case 3:
+        case Op::kRemainder:
+        case Op::kDivide:
             if (a1 == 0) {
                 script_error(game, "division by zero");
                 return;
             }
-            result = wrap_32(op == 2 ? a0 % a1 : a0 / a1);
+            result = wrap_32(o == Op::kRemainder ? a0 % a1 : a0 / a1);
             return;
-        case 4:
+        case Op::kMultiply:
             result = wrap_32(a0 * a1);
             return;
-        case 5:
+        case Op::kSubtract:
             result = wrap_32(a0 - a1);
             return;
-        case 6:
+        case Op::kAdd:
             result = wrap_32(a0 + a1);
             return;
-        case 7:
+        case Op::kXor:
             result = wrap_32(a0 ^ a1);
             return;
-        case 8:
+        case Op::kOr:
             result = wrap_32(a0 | a1);
             return;
-        case 9:
+        case Op::kAnd:
             result = wrap_32(a0 & a1);
             return;
-        case 10:
+        case Op::kEqual:
             result = truth(a0 == a1);
             return;
-        case 11:
+        case Op::kNotEqual:
             result = truth(a0 != a1);
             return;
-        case 12:
+        case Op::kLess:
             result = truth(a0 < a1);
             return;
-        case 13:
+        case Op::kGreater:
             result = truth(a0 > a1);
             return;
-        case 14:
+        case Op::kLessOrEqual:
             result = truth(a0 <= a1);
             return;
-        case 15:
+        case Op::kGreaterOrEqual:
             result = truth(a0 >= a1);
             return;
-        case kOpAssign:
+        case Op::kAssign:
             write_variable(game, a0, a1);
             return;
-        case kOpIncrement:
+        case Op::kIncrement:
             write_variable(game, a0, std::int64_t{read_variable(game, a0)} + a1);
             return;
-        case kOpDecrement:
+        case Op::kDecrement:
             write_variable(game, a0, std::int64_t{read_variable(game, a0)} - a1);
             return;
         default:

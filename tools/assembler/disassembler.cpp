@@ -311,22 +311,22 @@ std::string header_line(const Script& script, const FileView& file) {
 }
 
 const char* kind_name(std::int32_t kind) {
-    switch (kind) {
-        case 1:
+    switch (static_cast<Kind>(kind)) {
+        case Kind::kNumber:
             return "number";
-        case 2:
+        case Kind::kFlow:
             return "flow";
-        case 3:
+        case Kind::kGlobal:
             return "global";
-        case 4:
+        case Kind::kLocal:
             return "local";
-        case 5:
+        case Kind::kMath:
             return "math";
-        case 6:
+        case Kind::kCommand:
             return "cmd";
-        case 7:
+        case Kind::kCall:
             return "call";
-        case 0:
+        case Kind::kInvalid:
             return "invalid";
         default:
             return "kind";

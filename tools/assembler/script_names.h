@@ -1,5 +1,6 @@
 #pragma once
-// The assembler writes the very numbers the interpreter reads; they live with the interpreter.
+// The assembler writes the very numbers the interpreter reads and calls commands by the names of
+// the interpreter's own command table; all of them live with the interpreter.
 
 #include "script/script_names.h"
 

@@ -482,7 +482,7 @@ class Parser {
         Expr e;
         if (const auto* op = find_operator(w)) {
             check_arity(t.line, w, args.size(), kOperatorArgs, kOperatorArgs);
-            e = make(Expr::Form::kMath, t.line, op->number);
+            e = make(Expr::Form::kMath, t.line, static_cast<std::int32_t>(op->number));
         } else if (const auto* command = find_command(w)) {
             check_arity(t.line, w, args.size(), command->min_args, command->max_args);
             e = make(Expr::Form::kCommand, t.line, command->number);
@@ -509,7 +509,7 @@ Place place_of_argument(std::int32_t kind, std::int32_t value, std::size_t index
         if (value == kFlowFor && index == 0) return Place::kVariableId;
     }
     if (kind == static_cast<std::int32_t>(Kind::kMath) && index == 0 &&
-        (value == kOpAssign || value == kOpIncrement || value == kOpDecrement)) {
+        assigns(static_cast<Op>(value))) {
         return Place::kVariableId;
     }
     return Place::kPlain;
