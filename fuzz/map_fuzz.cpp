@@ -279,8 +279,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         party::update_hero_tags(game);
         game.display.palettes.fade_in_pending = flags & 16 ? 1 : 0;
-        game.walkabout.walls_off = flags & 32 ? 1 : 0;
-        game.walkabout.force_arrival = 1;
+        game.walkabout.walls_off = (flags & 32) != 0;
+        game.walkabout.force_arrival = true;
         walkabout::movement_step(game);
         input::poll_keys(game.keyboard, platform);
         if (platform.now_ms() < kWalkStartMs) {

@@ -56,15 +56,15 @@ struct State {
     int camera_y = 0;
     int text_box_phase = 0;
     int battle_countdown = 0;
-    int force_arrival = 0;
-    int game_over = 0;
-    int quit_requested = 0;
-    int tick_parity = 0;
+    bool force_arrival = false;
+    bool game_over = false;
+    bool quit_requested = false;
+    bool tick_parity = false;
     std::string map_name;
     int name_timer = 0;
     std::string debug_text;
-    int walls_off = 0;
-    int tag_display = 0;
+    bool walls_off = false;
+    bool tag_display = false;
     int script_display = 0;
     int load_request = 0;
     int talking_npc = -1;
@@ -82,5 +82,10 @@ struct State {
     // the first tick.
     double last_counted_second = -1;
 };
+
+// The walkabout ends after this tick and the game goes back to the title.
+inline void request_quit(State& state) {
+    state.quit_requested = true;
+}
 
 }  // namespace vellum::walkabout

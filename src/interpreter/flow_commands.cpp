@@ -244,7 +244,7 @@ void teleport(game::Game& game) {
 }
 
 void game_over(game::Game& game) {
-    game.walkabout.quit_requested = 1;
+    walkabout::request_quit(game.walkabout);
     set_wait(game.script);
 }
 
@@ -323,10 +323,7 @@ void run_map_request(game::Game& game) {
 void run_npc_request(game::Game& game) {
     const int i = game.script.npc_request - 1;
     game.script.npc_request = 0;
-    auto& s = game.walkabout;
-    s.activation_mode = walkabout::kByScript;
-    s.talking_npc = i;
-    walkabout::activate_npc(game);
+    walkabout::activate_npc_by_script(game, i);
 }
 
 }  // namespace vellum::script

@@ -13,6 +13,7 @@
 #include "game/walkabout_state.h"
 #include "interpreter/commands.h"
 #include "interpreter/waits.h"
+#include "walkabout/camera.h"
 #include "walkabout/map.h"
 #include "walkabout/minimap.h"
 #include "walkabout/movement.h"
@@ -127,26 +128,15 @@ void set_hero_height(game::Game& game) {
         word_range(a[1]);
 }
 
-void set_camera(game::Game& game, int mode, std::int64_t arg1, std::int64_t arg2 = 0,
-                std::int64_t arg3 = 0, std::int64_t arg4 = 0) {
-    auto& gen = game.general_data;
-    gen[data::kGenCameraMode] = mode;
-    gen[data::kGenCameraArg1] = static_cast<std::int32_t>(arg1);
-    if (mode < 2) return;
-    gen[data::kGenCameraArg2] = static_cast<std::int32_t>(arg2);
-    gen[data::kGenCameraArg3] = static_cast<std::int32_t>(arg3);
-    if (mode == 3) gen[data::kGenCameraArg4] = static_cast<std::int32_t>(arg4);
-}
-
 void camera_follow_hero(game::Game& game) {
-    set_camera(
-        game, 0,
+    walkabout::follow_trail_entry(
+        game,
         data::clamp(game.script.args[0], 0, walkabout::kWalkers - 1) * walkabout::kTrailSpacing);
 }
 
 void camera_follow_npc(game::Game& game) {
     const int npc = npc_reference(game, game.script.args[0]);
-    if (npc >= 0) set_camera(game, 1, npc);
+    if (npc >= 0) walkabout::follow_npc(game, npc);
 }
 
 void pan_camera(game::Game& game) {
@@ -156,20 +146,19 @@ void pan_camera(game::Game& game) {
     const std::int64_t speed = data::max_of(word_range(a[2]), 0);
     const double ticks =
         kTile / static_cast<double>(data::max_of(speed, 1)) * data::max_of(word_range(a[1]), 0);
-    set_camera(game, 2, data::clamp(a[0], 0, 3), data::round_half_even(ticks), speed);
+    walkabout::start_camera_pan(game, data::clamp(a[0], 0, 3), data::round_half_even(ticks), speed);
 }
 
 void glide_camera(game::Game& game) {
     const auto& a = game.script.args;
     const std::int64_t speed = std::llabs(std::int64_t{word_range(a[2])});
-    set_camera(game, 3, std::int64_t{word_range(a[0])} * kTile - kCameraCentreX,
-               std::int64_t{word_range(a[1])} * kTile - kCameraCentreY, speed, speed);
+    walkabout::start_camera_glide(game, std::int64_t{word_range(a[0])} * kTile - kCameraCentreX,
+                                  std::int64_t{word_range(a[1])} * kTile - kCameraCentreY, speed);
 }
 
 void stop_camera(game::Game& game) {
-    game.general_data[data::kGenCameraMode] = -1;
-    game.walkabout.camera_x = word_range(game.script.args[0]);
-    game.walkabout.camera_y = word_range(game.script.args[1]);
+    walkabout::hold_camera_at(game, word_range(game.script.args[0]),
+                              word_range(game.script.args[1]));
 }
 
 void camera_x(game::Game& game) {

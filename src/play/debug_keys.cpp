@@ -49,25 +49,22 @@ void debug_keys(game::Game& game) {
             s.walkers[0].ygo = 0;
         }
     }
-    if (pressed(input::kKeyF4)) s.tag_display = s.tag_display == 0 ? 1 : 0;
+    if (pressed(input::kKeyF4)) s.tag_display = !s.tag_display;
     if (pressed(input::kKeyF5)) {
-        if (gen[data::kGenCameraMode] != 0) {
-            gen[data::kGenCameraMode] = 0;
-            gen[data::kGenCameraArg1] = 0;
+        if (gen[data::kGenCameraMode] != kCameraFollowHero) {
+            follow_trail_entry(game, 0);
         } else {
             const int next = gen[data::kGenCameraArg1] + kTrailSpacing;
-            gen[data::kGenCameraArg1] = next > 15 || next < 0 ? 0 : next;
+            follow_trail_entry(game, next > 15 || next < 0 ? 0 : next);
         }
     }
-    if (held(input::kKeyF6) && (gen[data::kGenCameraMode] != 2 || gen[data::kGenCameraArg2] == 0)) {
+    if (held(input::kKeyF6) &&
+        (gen[data::kGenCameraMode] != kCameraPan || gen[data::kGenCameraArg2] == 0)) {
         constexpr int kArrows[] = {input::kKeyUp, input::kKeyRight, input::kKeyDown,
                                    input::kKeyLeft};
         for (int dir = 0; dir < 4; ++dir) {
             if (!held(kArrows[dir])) continue;
-            gen[data::kGenCameraArg1] = dir;
-            gen[data::kGenCameraMode] = 2;
-            gen[data::kGenCameraArg2] = 1;
-            gen[data::kGenCameraArg3] = 5;
+            start_camera_pan(game, dir, 1, 5);
             break;
         }
     }
@@ -80,7 +77,7 @@ void debug_keys(game::Game& game) {
     if (pressed(input::kKeyF8)) script::word_viewer(game, gen, "gen", 104);
     if (pressed(input::kKeyF9)) script::word_viewer(game, game.map.properties, "gmap", 20);
     if (pressed(input::kKeyF10)) s.script_display = (s.script_display + 1) % 3;
-    if (pressed(input::kKeyF11)) s.walls_off = s.walls_off == 0 ? 1 : 0;
+    if (pressed(input::kKeyF11)) s.walls_off = !s.walls_off;
     if (held(input::kKeyCtrl) && pressed(input::kKeyPadMinus)) {
         game.tick_clock.speed_ms = std::max(game.tick_clock.speed_ms - 1, 10);
         s.debug_text = std::to_string(game.tick_clock.speed_ms);

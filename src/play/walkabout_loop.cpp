@@ -57,8 +57,7 @@ void walk(game::Game& game) {
         }
     }
     if (game.controls[input::kControlUse] >= 2) {
-        s.activation_mode = kByUse;
-        activate_npc(game);
+        activate_npc_by_use(game);
     }
 }
 
@@ -71,13 +70,13 @@ void close_rule(game::Game& game) {
 
 void game_over_rule(game::Game& game) {
     auto& s = game.walkabout;
-    if (s.game_over != 1) return;
+    if (!s.game_over) return;
     s.text_box_phase = 0;
     const int death_script = game.general_data[data::kGenDeathScript];
     if (death_script > 0) {
         // The script takes over from the defeat; one that fails to load leaves it in force.
         if (script::start_event_script(game, death_script, "death") == script::kScriptStarted) {
-            s.game_over = 0;
+            s.game_over = false;
             game.display.palettes.fade_in_pending = 2;
         }
         return;
@@ -94,12 +93,12 @@ bool walkabout_tick(game::Game& game) {
 
     input::start_tick(game.tick_clock, game.platform, game.tick_clock.speed_ms);
     input::poll_keys(game.keyboard, game.platform);
-    s.tick_parity ^= 1;
+    s.tick_parity = !s.tick_parity;
     game::read_controls(game);
 
     script::check_on_key(game, map_property(game.map, kMapOnKeyScript));
     script::run_scripts(game);
-    if (s.quit_requested == 1) return false;
+    if (s.quit_requested) return false;
     advance_play_time(game);
     menu::main_menu_step(game);
     walk(game);
@@ -114,11 +113,11 @@ bool walkabout_tick(game::Game& game) {
     game_over_rule(game);
 
     display_walkabout(game);
-    if (s.game_over == 1 || s.quit_requested == 1) return false;
+    if (s.game_over || s.quit_requested) return false;
 
     std::swap(video.draw_page, video.show_page);
     display::present_page(video, game.platform, video.show_page);
-    if (palettes.fade_in_pending == 1 && s.game_over == 0) {
+    if (palettes.fade_in_pending == 1 && !s.game_over) {
         palettes.fade_in_pending = 0;
         audio::fade_music_volume(game.music, game.platform, game.music.restore_volume);
         display::fade_in(video, palettes, game.platform);
@@ -138,7 +137,7 @@ void run_walkabout(game::Game& game) {
     inventory::load_item_tag_table(game);
     inventory::update_item_tags(game);
     game.display.palettes.fade_in_pending = 1;
-    s.force_arrival = 1;
+    s.force_arrival = true;
     s.last_counted_second = -1;
     movement_step(game);
     input::poll_keys(game.keyboard, game.platform);

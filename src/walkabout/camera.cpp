@@ -45,7 +45,7 @@ void update_camera(game::Game& game) {
     auto& s = game.walkabout;
     auto& gen = game.general_data;
     switch (gen[data::kGenCameraMode]) {
-        case 0: {
+        case kCameraFollowHero: {
             const int entry = gen[data::kGenCameraArg1];
             if (entry < 0 || entry >= kTrailLength) return;
             s.camera_x = s.trail[static_cast<std::size_t>(entry)].x - 150;
@@ -53,7 +53,7 @@ void update_camera(game::Game& game) {
             clamp_camera(game);
             break;
         }
-        case 1: {
+        case kCameraFollowNpc: {
             const int npc = gen[data::kGenCameraArg1];
             if (npc < 0 || npc >= kNpcInstances) return;
             s.camera_x = npc_field(game.map, kNpcX, npc) - 150;
@@ -61,7 +61,7 @@ void update_camera(game::Game& game) {
             clamp_camera(game);
             break;
         }
-        case 2: {
+        case kCameraPan: {
             if (gen[data::kGenCameraArg2] > 0) {
                 const int by = gen[data::kGenCameraArg3];
                 switch (gen[data::kGenCameraArg1]) {
@@ -84,10 +84,10 @@ void update_camera(game::Game& game) {
             }
             // A pan of no ticks is over at once: left in mode 2 it would hold every script
             // that waits for the camera for good.
-            if (gen[data::kGenCameraArg2] <= 0) gen[data::kGenCameraMode] = -1;
+            if (gen[data::kGenCameraArg2] <= 0) gen[data::kGenCameraMode] = kCameraStill;
             break;
         }
-        case 3: {
+        case kCameraGlide: {
             glide_axis(s.camera_x, gen[data::kGenCameraArg1], gen[data::kGenCameraArg3]);
             glide_axis(s.camera_y, gen[data::kGenCameraArg2], gen[data::kGenCameraArg4]);
             if (gen[data::kGenCameraArg3] == 0 && gen[data::kGenCameraArg4] == 0) {
@@ -102,6 +102,44 @@ void update_camera(game::Game& game) {
         default:
             break;
     }
+}
+
+namespace {
+
+void set_camera_mode(game::Game& game, CameraMode mode, std::int64_t arg1, std::int64_t arg2 = 0,
+                     std::int64_t arg3 = 0, std::int64_t arg4 = 0) {
+    auto& gen = game.general_data;
+    gen[data::kGenCameraMode] = mode;
+    gen[data::kGenCameraArg1] = static_cast<std::int32_t>(arg1);
+    if (mode < kCameraPan) return;
+    gen[data::kGenCameraArg2] = static_cast<std::int32_t>(arg2);
+    gen[data::kGenCameraArg3] = static_cast<std::int32_t>(arg3);
+    if (mode == kCameraGlide) gen[data::kGenCameraArg4] = static_cast<std::int32_t>(arg4);
+}
+
+}  // namespace
+
+void follow_trail_entry(game::Game& game, std::int64_t entry) {
+    set_camera_mode(game, kCameraFollowHero, entry);
+}
+
+void follow_npc(game::Game& game, std::int64_t instance) {
+    set_camera_mode(game, kCameraFollowNpc, instance);
+}
+
+void start_camera_pan(game::Game& game, std::int64_t direction, std::int64_t ticks,
+                      std::int64_t speed) {
+    set_camera_mode(game, kCameraPan, direction, ticks, speed);
+}
+
+void start_camera_glide(game::Game& game, std::int64_t x, std::int64_t y, std::int64_t speed) {
+    set_camera_mode(game, kCameraGlide, x, y, speed, speed);
+}
+
+void hold_camera_at(game::Game& game, int x, int y) {
+    game.general_data[data::kGenCameraMode] = kCameraStill;
+    game.walkabout.camera_x = x;
+    game.walkabout.camera_y = y;
 }
 
 }  // namespace vellum::walkabout

@@ -70,7 +70,7 @@ void display_walkabout(game::Game& game) {
     }
     display::draw_outlined_text(video, d.text, s.debug_text, 0, 190, 15, page);
     draw_plot_strings(game, page);
-    if (s.tag_display == 1) script::draw_tag_display(game, page);
+    if (s.tag_display) script::draw_tag_display(game, page);
     if (s.script_display != 0) script::draw_script_display(game, page);
 }
 

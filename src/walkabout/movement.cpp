@@ -154,7 +154,7 @@ bool move_walker(game::Game& game, int w, const std::array<bool, kWalkers>& move
             display::fill_rect(video, 0, 0, display::kPageWidth, display::kPageHeight, flash & 0xFF,
                                video.show_page);
         }
-        s.game_over = party::party_all_dead(game.party) ? 1 : 0;
+        s.game_over = party::party_all_dead(game.party);
     }
 
     const std::int64_t limit_x = static_cast<std::int64_t>(map_width(game.map)) * kTile;
@@ -337,7 +337,7 @@ void movement_step(game::Game& game) {
     for (int w = 0; w < kWalkers; ++w) {
         const auto& walker = s.walkers[static_cast<std::size_t>(w)];
         if (!at_step_start(walker.xgo) && !at_step_start(walker.ygo)) continue;
-        if (s.walls_off != 0) continue;
+        if (s.walls_off) continue;
         if (!data::suspended(gen, data::kSuspendHeroWalls)) check_walls(game, w);
         if (!data::suspended(gen, data::kSuspendNpcCollisions)) check_npcs(game, w);
     }
@@ -361,8 +361,8 @@ void movement_step(game::Game& game) {
 
     const auto& leader = s.walkers[0];
     if (stepped_or_still(leader.xgo) && stepped_or_still(leader.ygo) &&
-        (moved[0] || s.force_arrival == 1)) {
-        s.force_arrival = 0;
+        (moved[0] || s.force_arrival)) {
+        s.force_arrival = false;
         arrive(game);
     }
 

@@ -128,6 +128,17 @@ void activate_npc(game::Game& game) {
     if (!shown) update_npc_presence(game);
 }
 
+void activate_npc_by_use(game::Game& game) {
+    game.walkabout.activation_mode = kByUse;
+    activate_npc(game);
+}
+
+void activate_npc_by_script(game::Game& game, int instance) {
+    game.walkabout.activation_mode = kByScript;
+    game.walkabout.talking_npc = instance;
+    activate_npc(game);
+}
+
 void activate_npc_at(game::Game& game, std::int64_t x, std::int64_t y) {
     auto& s = game.walkabout;
     s.activation_mode = kByTouch;

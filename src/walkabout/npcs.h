@@ -34,6 +34,10 @@ void npc_step(game::Game& game);
 // the leader for the use control, the one at the use point for touch and step-on, the chosen
 // talking_npc for a script.
 void activate_npc(game::Game& game);
+// The use control: the NPC in front of the leader.
+void activate_npc_by_use(game::Game& game);
+// A script's request: the NPC instance it named, whatever stands between it and the leader.
+void activate_npc_by_script(game::Game& game, int instance);
 // Touch and step-on activation of the NPC standing at (x, y).
 void activate_npc_at(game::Game& game, std::int64_t x, std::int64_t y);
 

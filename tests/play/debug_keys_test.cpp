@@ -65,13 +65,13 @@ TEST(DebugKeys, F11TurnsWallsOffAndOn) {
     Bare b;
     b.press({87});
     debug_keys(b.game);
-    EXPECT_EQ(b.s.walls_off, 1);
+    EXPECT_TRUE(b.s.walls_off);
     b.press({});
     debug_keys(b.game);
-    EXPECT_EQ(b.s.walls_off, 1) << "only a new press";
+    EXPECT_TRUE(b.s.walls_off) << "only a new press";
     b.press({87});
     debug_keys(b.game);
-    EXPECT_EQ(b.s.walls_off, 0);
+    EXPECT_FALSE(b.s.walls_off);
 }
 
 TEST(DebugKeys, CtrlWithTheKeypadSignsChangesTheTickLength) {

@@ -103,7 +103,7 @@ TEST(Tick, TheNoDebugKeysOptionTurnsTheKeysOff) {
         Played p({{0, TimelineAction::Tap, 87}});  // F11
         data::set_bit(p.game.general_data, data::kGenOptionBits, data::kOptionNoDebugKeys, off);
         p.ticks(1);
-        EXPECT_EQ(p.s.walls_off, off ? 0 : 1) << off;
+        EXPECT_EQ(p.s.walls_off, !off) << off;
     }
 }
 

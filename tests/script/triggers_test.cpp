@@ -131,11 +131,11 @@ TEST(Triggers, DeathScriptTakesOverFromDefeatUnlessItFailsToLoad) {
         auto source = test::script_game("script 2 { wait(1) }");
         source.general.death_script = death;
         ScriptGame t(source);
-        t.game.walkabout.game_over = 1;
+        t.game.walkabout.game_over = true;
         const bool running = play::walkabout_tick(t.game);
         if (death == 2) {
             EXPECT_TRUE(running);
-            EXPECT_EQ(t.game.walkabout.game_over, 0);
+            EXPECT_FALSE(t.game.walkabout.game_over);
             EXPECT_EQ(t.game.display.palettes.fade_in_pending, 1) << "2, counted down once";
             EXPECT_EQ(t.m.script_top, 0);
         } else {

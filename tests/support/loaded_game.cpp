@@ -42,7 +42,7 @@ void start_new_game(game::Game& game) {
     party::update_hero_tags(game);
     inventory::load_item_tag_table(game);
     inventory::update_item_tags(game);
-    game.walkabout.force_arrival = 1;
+    game.walkabout.force_arrival = true;
     walkabout::movement_step(game);
 }
 

@@ -146,7 +146,7 @@ TEST(Walls, WallsOffAndSuspendedWallsLetThePartyThrough) {
         source.maps[0].npc_definitions = {{}};
         source.maps[0].npcs = {{.x = 4, .y = 3}};
         Walk w(source);
-        w.s.walls_off = c.walls_off ? 1 : 0;
+        w.s.walls_off = c.walls_off;
         data::set_bit(w.game.general_data, data::kGenSuspendBits, data::kSuspendHeroWalls,
                       c.suspend_walls);
         data::set_bit(w.game.general_data, data::kGenSuspendBits, data::kSuspendNpcCollisions,
@@ -323,7 +323,7 @@ TEST(Harm, HurtsOncePerArrivalAndFlashesTheShownPage) {
     EXPECT_EQ(w.hp(0), 13);
     const auto shown = display::page_pixels(video, video.show_page);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), 37), 64000) << "the low 8 bits of the colour";
-    EXPECT_EQ(w.s.game_over, 0);
+    EXPECT_FALSE(w.s.game_over);
 
     display::clear_page(video, video.show_page);
     w.ticks(20);
@@ -335,7 +335,7 @@ TEST(Harm, HurtsOncePerArrivalAndFlashesTheShownPage) {
     w.step(kEast);
     w.step(kWest);
     EXPECT_EQ(w.hp(0), 0) << "never below 0";
-    EXPECT_EQ(w.s.game_over, 1) << "the only hero is dead";
+    EXPECT_TRUE(w.s.game_over) << "the only hero is dead";
 }
 
 TEST(Harm, FollowersAreHurtOnTheLeadersArrivalWhenTheyAreShown) {
@@ -364,7 +364,7 @@ TEST(Harm, FollowersAreHurtOnTheLeadersArrivalWhenTheyAreShown) {
         w.step(kEast);
         EXPECT_EQ(w.hp(0), 20) << c.what;
         EXPECT_EQ(w.hp(1), c.follower_hp) << c.what;
-        EXPECT_EQ(w.s.game_over, 0) << c.what;
+        EXPECT_FALSE(w.s.game_over) << c.what;
         const auto shown = display::page_pixels(video, video.show_page);
         EXPECT_EQ(std::count(shown.begin(), shown.end(), 0), 64000)
             << c.what << ": no flash colour";
@@ -384,11 +384,11 @@ TEST(Harm, AllDeadEndsTheGame) {
     w.step(kEast);  // the leader lands on (4, 3), the follower still stands on (3, 3)
     EXPECT_EQ(w.hp(0), 5);
     EXPECT_EQ(w.hp(1), 5);
-    EXPECT_EQ(w.s.game_over, 0);
+    EXPECT_FALSE(w.s.game_over);
     w.step(kWest);
     EXPECT_EQ(w.hp(0), 0);
     EXPECT_EQ(w.hp(1), 0);
-    EXPECT_EQ(w.s.game_over, 1);
+    EXPECT_TRUE(w.s.game_over);
 }
 
 TEST(Trail, FollowersTreadFiveEntriesBehindTheLeader) {
