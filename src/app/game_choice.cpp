@@ -1,11 +1,8 @@
 #include "app/game_choice.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <system_error>
 
+#include "data/file.h"
 #include "data/text.h"
 
 namespace vellum::app {
@@ -27,12 +24,9 @@ ProgramPaths program_paths() {
 }
 
 bool file_exists(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    ::close(fd);
-    return regular;
+    data::File file = data::File::open_read(path);
+    const auto info = file ? file.info() : std::nullopt;
+    return info && info->regular;
 }
 
 std::optional<std::filesystem::path> choose_game_file(const std::string& command_line_game,

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <new>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 
@@ -16,6 +14,7 @@
 #include "app/title.h"
 #include "audio/music.h"
 #include "data/archive.h"
+#include "data/file.h"
 #include "data/general_data.h"
 #include "data/workdir.h"
 #include "display/font.h"
@@ -57,14 +56,13 @@ int usage_error(const std::string& message) {
 std::unique_ptr<platform::Platform> make_headless(const CommandLine& cl, std::string& error) {
     std::vector<platform::TimelineEvent> events;
     if (!cl.input_file.empty()) {
-        std::ifstream in(cl.input_file, std::ios::binary);
+        data::File in = data::File::open_read(cl.input_file);
         if (!in) {
             error = "cannot read the input timeline " + cl.input_file;
             return nullptr;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        auto parsed = platform::parse_timeline(text.str());
+        // What cannot be read past the open is a timeline without events, as it has always been.
+        auto parsed = platform::parse_timeline(in.read_all().value_or(std::string()));
         if (!parsed.error.empty()) {
             error = cl.input_file + ": " + parsed.error;
             return nullptr;

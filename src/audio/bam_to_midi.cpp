@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "data/debug_log.h"
+#include "data/file.h"
 
 namespace vellum::audio {
 namespace {
@@ -181,11 +181,6 @@ class Converter {
     bool cut_ = false;
 };
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 }  // namespace
 
 void convert_bam_to_midi(const std::filesystem::path& bam, const std::filesystem::path& midi) {
@@ -200,13 +195,13 @@ void convert_bam_to_midi(const std::filesystem::path& bam, const std::filesystem
     // The whole stream, magic included, so that positions are file offsets.
     std::vector<std::uint8_t> stream;
     {
-        File in(std::fopen(bam.c_str(), "rb"));
+        data::File in = data::File::open_read(bam);
         if (!in) {
             data::debug_log("File " + bam.string() + " could not be opened.");
             return;
         }
         stream.resize(sizeof kBamMagic);
-        if (std::fread(stream.data(), 1, sizeof kBamMagic, in.get()) != sizeof kBamMagic ||
+        if (in.read(std::span(stream)).bytes != sizeof kBamMagic ||
             std::memcmp(stream.data(), kBamMagic, sizeof kBamMagic) != 0) {
             data::debug_log("File " + bam.string() + " is not a BAM.");
             return;
@@ -218,15 +213,15 @@ void convert_bam_to_midi(const std::filesystem::path& bam, const std::filesystem
                 : SIZE_MAX;
         while (stream.size() < max_stream) {
             const std::size_t want = std::min(sizeof buffer, max_stream - stream.size());
-            const std::size_t got = std::fread(buffer, 1, want, in.get());
-            stream.insert(stream.end(), buffer, buffer + got);
-            if (got < want) break;
+            const data::Transfer got = in.read(std::span(buffer, want));
+            stream.insert(stream.end(), buffer, buffer + got.bytes);
+            if (!got.ok() || got.bytes < want) break;
         }
     }
 
     std::error_code ignored;
     std::filesystem::remove(out_path, ignored);
-    File out(std::fopen(out_path.c_str(), "wb"));
+    data::File out = data::File::create(out_path);
     if (!out) {
         data::debug_log("Output file " + out_path.string() + " could not be opened.");
         return;
@@ -240,8 +235,8 @@ void convert_bam_to_midi(const std::filesystem::path& bam, const std::filesystem
     head.insert(head.end(), {0, 0, 0, 1, 0, kMidiDivision});
     head.insert(head.end(), {'M', 'T', 'r', 'k'});
     put_u32(head, static_cast<std::uint32_t>(track.size()));
-    std::fwrite(head.data(), 1, head.size(), out.get());
-    std::fwrite(track.data(), 1, track.size(), out.get());
+    // A song that cannot be written fails where the mixer loads it, which says so.
+    if (out.write(std::span(head)).ok()) out.write(std::span(track));
 
     if (converter.cut()) {
         data::debug_log("Song " + bam.string() + " was cut short after " +

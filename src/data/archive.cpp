@@ -1,7 +1,6 @@
 #include "data/archive.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +11,7 @@
 #include <new>
 
 #include "data/debug_log.h"
-#include "data/file_descriptor.h"
+#include "data/file.h"
 #include "data/text.h"
 
 namespace vellum::data {
@@ -270,23 +269,27 @@ void log_write_failure(const std::string& name, int error) {
     debug_log("failed to write lump file " + printable(name) + ": " + std::strerror(error));
 }
 
-LumpResult extract_lump(ArchiveReader& reader, int destination_fd, const std::string& name,
+LumpResult extract_lump(ArchiveReader& reader, const File& destination, const std::string& name,
                         std::uint64_t length) {
     // An existing file is rewritten in place and cut to length afterwards instead of being
     // truncated first: ext4 flushes a file that was truncated to zero when it is closed, which
     // made unpacking over an earlier run's files several times slower than a plain copy.
-    FileDescriptor out(::openat(destination_fd, name.c_str(),
-                                O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644));
-    if (!out.valid()) return LumpResult::Stop;
-    struct stat st {};
+    File out = File::open_at(destination, name,
+                             {.access = OpenOptions::Access::Write,
+                              .create = true,
+                              .no_follow = true,
+                              .non_blocking = true,
+                              .permissions = 0644});
+    if (!out) return LumpResult::Stop;
     // A planted pipe or device would hang or leak the data; only plain files are written.
-    if (::fstat(out.get(), &st) != 0 || !S_ISREG(st.st_mode)) return LumpResult::Stop;
+    const auto info = out.info();
+    if (!info || !info->regular) return LumpResult::Stop;
 
-    const std::int64_t copied = reader.copy_to(out.get(), length);
+    const std::int64_t copied = reader.copy_to(out.native(), length);
     if (copied < 0) {
         const int error = errno;
         // Leave no older file's tail behind the part that was written.
-        [[maybe_unused]] int ignored = ::ftruncate(out.get(), 0);
+        out.resize(0);
         log_write_failure(name, error);
         return LumpResult::Stop;
     }
@@ -294,12 +297,10 @@ LumpResult extract_lump(ArchiveReader& reader, int destination_fd, const std::st
     const bool beyond_repair = missing > kMaxZeroFill;
     // Cutting to what was written drops an older file's tail; growing afterwards supplies a
     // cut lump's zeros without writing them.
-    bool sized = ::ftruncate(out.get(), static_cast<off_t>(copied)) == 0;
-    if (sized && missing > 0 && !beyond_repair) {
-        sized = ::ftruncate(out.get(), static_cast<off_t>(length)) == 0;
-    }
+    bool sized = out.resize(static_cast<std::uint64_t>(copied));
+    if (sized && missing > 0 && !beyond_repair) sized = out.resize(length);
     if (!sized) {
-        log_write_failure(name, errno);
+        log_write_failure(name, out.error().value());
         return LumpResult::Stop;
     }
     if (beyond_repair) {
@@ -343,10 +344,10 @@ bool is_plain_lump_name(std::string_view name) {
 
 void unlump(const std::filesystem::path& archive, std::string_view pattern,
             const std::filesystem::path& destination) {
-    FileDescriptor in(::open(archive.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid()) return;
-    struct stat st {};
-    if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    File in = File::open_read(archive);
+    if (!in) return;
+    const auto info = in.info();
+    if (!info || !info->regular) return;
 
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
     if (!buffer) return;
@@ -354,13 +355,12 @@ void unlump(const std::filesystem::path& archive, std::string_view pattern,
     // Every lump is created relative to this descriptor, so a name can never reach past the
     // destination even if the path to it changes meanwhile. When it cannot be opened, the
     // first lump to be written fails like any destination that cannot be created.
-    FileDescriptor destination_fd(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const File destination_dir = File::open(destination, {.directory = true});
 
     const std::string lower_pattern = lower_ascii(pattern);
     const bool single_lump = !pattern.empty() && pattern.find_first_of("*?") == std::string::npos;
 
-    ArchiveReader reader(in.get(), static_cast<std::uint64_t>(st.st_size), buffer.get(),
-                         kCopyBufferSize);
+    ArchiveReader reader(in.native(), info->size, buffer.get(), kCopyBufferSize);
     std::string name;
     name.reserve(kNameScanLimit);
 
@@ -390,8 +390,8 @@ void unlump(const std::filesystem::path& archive, std::string_view pattern,
             debug_log("lump name not allowed, skipped: \"" + printable(name) + "\"");
             reader.skip(length);
         } else {
-            if (!destination_fd.valid()) break;
-            if (extract_lump(reader, destination_fd.get(), name, length) == LumpResult::Stop) {
+            if (!destination_dir) break;
+            if (extract_lump(reader, destination_dir, name, length) == LumpResult::Stop) {
                 break;
             }
             if (single_lump) break;
@@ -403,15 +403,11 @@ void unlump(const std::filesystem::path& archive, std::string_view pattern,
 std::string resolve_short_name(const std::filesystem::path& working_directory,
                                const std::filesystem::path& game_file) {
     const std::filesystem::path archinym = working_directory / "archinym.lmp";
-    FileDescriptor fd(::open(archinym.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.valid()) {
+    File in = File::open(archinym, {.non_blocking = true});
+    if (in) {
         // Only a short first line is of use, so a little of the file is enough to judge it.
         char head[256];
-        ssize_t n;
-        do {
-            n = ::read(fd.get(), head, sizeof head);
-        } while (n < 0 && errno == EINTR);
-        std::string_view text(head, n > 0 ? static_cast<std::size_t>(n) : 0);
+        std::string_view text(head, in.read(std::span(head)).bytes);
         std::string_view line = text.substr(0, text.find('\n'));
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.size() <= 8) {

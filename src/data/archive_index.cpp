@@ -1,35 +1,49 @@
 #include "data/archive_index.h"
 
-#include <fstream>
+#include <cstdint>
 
 #include "data/archive.h"
+#include "data/file.h"
 
 namespace vellum::data {
 
 ArchiveIndex read_archive_index(const std::filesystem::path& archive) {
     ArchiveIndex index;
-    std::ifstream in(archive, std::ios::binary);
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(archive, ec);
-    if (!in || ec) {
+    File in = File::open_read(archive);
+    const auto info = in ? in.info() : std::nullopt;
+    if (!info || !info->regular) {
         index.error = "cannot open " + archive.string();
         return index;
     }
+    const std::uint64_t size = info->size;
     std::uint64_t pos = 0;
     while (pos < size) {
         LumpEntry entry;
+        // One byte past the longest name tells a name that is too long from one that is cut.
+        char head[kMaxLumpName + 2] = {};
+        const std::size_t got = in.read_at(pos, std::span(head)).bytes;
+        std::size_t used = 0;
+        bool stopped = false;
         char c = 0;
-        while (in.get(c) && c != '\0' && entry.name.size() <= kMaxLumpName) entry.name += c;
-        pos = static_cast<std::uint64_t>(in.tellg());
-        if (!in || c != '\0' || entry.name.size() > kMaxLumpName) {
+        while (used < got) {
+            c = head[used++];
+            if (c == '\0' || entry.name.size() > kMaxLumpName) {
+                stopped = true;
+                break;
+            }
+            entry.name += c;
+        }
+        // A name cut by the end of the file has no position after it; it is reported as the
+        // largest one, as the tools have always printed it.
+        pos = stopped ? pos + used : UINT64_MAX;
+        if (!stopped || c != '\0' || entry.name.size() > kMaxLumpName) {
             index.error = entry.name.size() > kMaxLumpName
                               ? "lump name too long at byte " + std::to_string(pos)
                               : "archive ends inside a lump name";
             return index;
         }
         unsigned char length[4] = {0, 0, 0, 0};
-        in.read(reinterpret_cast<char*>(length), 4);
-        if (in.gcount() != 4) {
+        if (in.read_at(pos, std::span(length)).bytes != 4) {
             index.error = "archive ends inside the length of " + entry.name;
             return index;
         }
@@ -43,7 +57,6 @@ ArchiveIndex read_archive_index(const std::filesystem::path& archive) {
             return index;
         }
         pos = entry.offset + entry.length;
-        in.seekg(static_cast<std::streamoff>(pos));
     }
     return index;
 }

@@ -1,10 +1,10 @@
 #include "data/debug_log.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
+
+#include "data/file.h"
 
 namespace vellum::data {
 namespace {
@@ -12,11 +12,11 @@ namespace {
 bool ends_with_full_line(std::uintmax_t size) {
     const std::uintmax_t tail = kDebugLogFullLine.size() + 1;
     if (size < tail) return false;
-    std::ifstream in(kDebugLogName, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(size - tail));
+    File in = File::open_read(kDebugLogName);
     std::string last(tail, '\0');
-    in.read(last.data(), static_cast<std::streamsize>(tail));
-    return in && last.substr(0, kDebugLogFullLine.size()) == kDebugLogFullLine;
+    const Transfer read = in.read_at(size - tail, std::span(last));
+    return read.ok() && read.bytes == tail &&
+           last.substr(0, kDebugLogFullLine.size()) == kDebugLogFullLine;
 }
 
 }  // namespace
@@ -32,11 +32,11 @@ void debug_log(std::string_view text) {
         if (now + reserve > kDebugLogLimitBytes || ends_with_full_line(now)) return;
         text = kDebugLogFullLine;
     }
-    std::FILE* f = std::fopen(kDebugLogName, "ab");
-    if (!f) return;
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fputc('\n', f);
-    std::fclose(f);
+    File out = File::append(kDebugLogName);
+    if (!out) return;
+    std::string line(text);
+    line += '\n';
+    out.write(line);
 }
 
 void log_not_yet(std::string_view who, std::string_view what) {

@@ -1,15 +1,11 @@
 #include "data/records.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <iostream>
 
 #include "data/debug_log.h"
-#include "data/file_descriptor.h"
+#include "data/file.h"
 
 namespace vellum::data {
 namespace {
@@ -18,28 +14,12 @@ namespace {
 // exabytes or overflow the arithmetic.
 constexpr std::int64_t kMaxFileOffset = std::int64_t{1} << 31;
 
-// Reads up to size bytes at offset; whatever lies past the file's end stays 0.
-std::vector<std::uint8_t> read_at(int fd, std::int64_t offset, std::size_t size) {
+// Reads up to size bytes at offset; whatever lies past the file's end, or past a read that
+// failed, stays 0.
+std::vector<std::uint8_t> read_at(File& file, std::int64_t offset, std::size_t size) {
     std::vector<std::uint8_t> bytes(size, 0);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, size - done,
-                                  static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    file.read_at(static_cast<std::uint64_t>(offset), std::span(bytes));
     return bytes;
-}
-
-bool write_at(int fd, std::int64_t offset, const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 std::int32_t sign_extend16(std::uint32_t v) {
@@ -76,18 +56,18 @@ void load_record(const RecordTarget& target, const std::filesystem::path& file, 
                  int row) {
     const std::int64_t offset = record_offset(record, target.record_size);
     if (offset < 0) return;
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) return;
+    File in = File::open_read(file);
+    if (!in) return;
     const auto size = static_cast<std::size_t>(target.record_size);
 
     if (target.page >= 0) {
         auto window = page_window(target, row);
-        const auto bytes = read_at(fd.get(), offset, std::min(size, window.size()));
+        const auto bytes = read_at(in, offset, std::min(size, window.size()));
         std::copy(bytes.begin(), bytes.end(), window.begin());
         return;
     }
 
-    const auto bytes = read_at(fd.get(), offset, std::min(size, target.buffer.size() * 2));
+    const auto bytes = read_at(in, offset, std::min(size, target.buffer.size() * 2));
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         auto& element = target.buffer[i / 2];
         if (i % 2 == 0) {
@@ -118,9 +98,11 @@ void store_record(const RecordTarget& target, const std::filesystem::path& file,
             bytes[i] = static_cast<std::uint8_t>(i % 2 == 0 ? word & 0xFF : (word >> 8) & 0xFF);
         }
     }
-    FileDescriptor fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (!fd.valid()) return;
-    write_at(fd.get(), offset, bytes);
+    // Opened without truncating: the records around this one stay as they are.
+    File out = File::open(
+        file, {.access = OpenOptions::Access::ReadWrite, .create = true, .permissions = 0644});
+    if (!out) return;
+    out.write_at(static_cast<std::uint64_t>(offset), std::span(bytes));
 }
 
 void report_to_log_and_console(std::string_view message) {
@@ -130,13 +112,13 @@ void report_to_log_and_console(std::string_view message) {
 
 void load_block_file(const std::filesystem::path& file, WordSpan buffer, std::string_view message,
                      const ErrorReporter& report) {
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    File in = File::open_read(file);
+    const auto info = in ? in.info() : std::nullopt;
+    if (!info || info->directory) {
         report(message);
         return;
     }
-    const auto header = read_at(fd.get(), 0, 7);
+    const auto header = read_at(in, 0, 7);
     if (header[0] != 0xFD) report(message);  // the player may carry on with the data as read
     const std::int32_t length = sign_extend16(header[5] | (header[6] << 8));
     // Half the byte length, rounded to the nearest with halves to even: an odd length of 3
@@ -144,7 +126,7 @@ void load_block_file(const std::filesystem::path& file, WordSpan buffer, std::st
     const auto words = static_cast<std::int64_t>(std::nearbyint(length / 2.0));
     const auto count = static_cast<std::size_t>(
         std::clamp<std::int64_t>(words, 0, static_cast<std::int64_t>(buffer.size())));
-    const auto bytes = read_at(fd.get(), 7, count * 2);
+    const auto bytes = read_at(in, 7, count * 2);
     for (std::size_t i = 0; i < count; ++i) {
         buffer[i] = sign_extend16(bytes[i * 2] | (bytes[i * 2 + 1] << 8));
     }

@@ -1,6 +1,6 @@
 #include "data/settings.h"
 
-#include <fstream>
+#include "data/file.h"
 
 namespace vellum::data {
 namespace {
@@ -33,13 +33,12 @@ Settings parse_settings(std::string_view text) {
 }
 
 Settings load_settings(const std::filesystem::path& directory) {
-    std::ifstream in(directory / kSettingsFileName, std::ios::binary);
+    File in = File::open_read(directory / kSettingsFileName);
     if (!in) return {};
     // A settings file is a few lines; a huge one is not read to the end.
-    constexpr std::streamsize kLimit = 64 * 1024;
+    constexpr std::size_t kLimit = 64 * 1024;
     std::string buffer(kLimit, '\0');
-    in.read(buffer.data(), kLimit);
-    buffer.resize(static_cast<std::size_t>(in.gcount()));
+    buffer.resize(in.read(std::span(buffer)).bytes);
     return parse_settings(buffer);
 }
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/file_descriptor.h"
+#include "data/file.h"
 
 namespace vellum::data {
 
@@ -28,8 +28,8 @@ bool is_existing_directory(const char* path) {
     return path && *path && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int open_directory_nofollow(const char* path) {
-    return ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+File open_directory_nofollow(const std::filesystem::path& path) {
+    return File::open(path, {.no_follow = true, .directory = true});
 }
 
 // Why a directory found at a path must not be used, or nullptr when it may.
@@ -44,10 +44,13 @@ bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-void make_empty_file_at(int directory_fd, const char* name) {
-    int fd = ::openat(directory_fd, name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
-                      0600);
-    if (fd >= 0) ::close(fd);
+void make_empty_file_at(const File& directory, const char* name) {
+    File::open_at(directory, name,
+                  {.access = OpenOptions::Access::Write,
+                   .create = true,
+                   .no_follow = true,
+                   .non_blocking = true,
+                   .permissions = 0600});
 }
 
 // Everything goes through the directory's descriptor and lstat-like checks, so a link inside
@@ -130,7 +133,7 @@ PrepareStatus WorkingDirectory::prepare(const std::filesystem::path& directory) 
     const char* path = directory.c_str();
     const std::string shown = directory.string();
 
-    FileDescriptor dir;
+    File dir;
     bool created = false;
     for (int attempt = 0;; ++attempt) {
         struct stat st {};
@@ -139,14 +142,15 @@ PrepareStatus WorkingDirectory::prepare(const std::filesystem::path& directory) 
                 message_ = shown + why;
                 return PrepareStatus::Unsafe;
             }
-            dir.reset(open_directory_nofollow(path));
+            dir = open_directory_nofollow(directory);
+            const int open_error = dir.error().value();
             struct stat opened {};
-            if (!dir.valid() && errno != ELOOP && errno != ENOTDIR) {
-                error_number_ = errno;
-                message_ = "cannot open " + shown + ": " + std::strerror(errno);
+            if (!dir && open_error != ELOOP && open_error != ENOTDIR) {
+                error_number_ = open_error;
+                message_ = "cannot open " + shown + ": " + std::strerror(open_error);
                 return PrepareStatus::Failed;
             }
-            if (!dir.valid() || ::fstat(dir.get(), &opened) != 0 || !same_file(st, opened)) {
+            if (!dir || ::fstat(dir.native(), &opened) != 0 || !same_file(st, opened)) {
                 message_ = shown + " was replaced while it was being checked";
                 return PrepareStatus::Unsafe;
             }
@@ -168,11 +172,12 @@ PrepareStatus WorkingDirectory::prepare(const std::filesystem::path& directory) 
     }
 
     if (!created) {
-        make_empty_file_at(dir.get(), "delete.tmp");
-        FileDescriptor old_lock(
-            ::openat(dir.get(), kLockName, O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-        const int open_error = old_lock.valid() ? 0 : errno;
-        if (old_lock.valid() && ::flock(old_lock.get(), LOCK_EX | LOCK_NB) != 0 &&
+        make_empty_file_at(dir, "delete.tmp");
+        File old_lock = File::open_at(
+            dir, kLockName,
+            {.access = OpenOptions::Access::ReadWrite, .no_follow = true, .non_blocking = true});
+        const int open_error = old_lock ? 0 : old_lock.error().value();
+        if (old_lock && ::flock(old_lock.native(), LOCK_EX | LOCK_NB) != 0 &&
             errno == EWOULDBLOCK) {
             error_number_ = errno;
             message_ = "another player holds the lock on " + shown;
@@ -181,38 +186,43 @@ PrepareStatus WorkingDirectory::prepare(const std::filesystem::path& directory) 
         if (open_error != ENOENT) {
             // A crashed player's lock, or something odd in its place (a link, say): it must go
             // before ours can be made.
-            if (::unlinkat(dir.get(), kLockName, 0) != 0 && errno != ENOENT) {
+            if (::unlinkat(dir.native(), kLockName, 0) != 0 && errno != ENOENT) {
                 error_number_ = errno;
                 message_ = "cannot delete the left-over lock file in " + shown;
                 return PrepareStatus::Locked;
             }
         }
-        old_lock.reset();
+        old_lock = File();
         // A lock file that appears now is a racing player's fresh one; the check below finds
         // it held, so it is left alone.
-        delete_regular_files_at(dir.get(), kLockName);
+        delete_regular_files_at(dir.native(), kLockName);
     }
 
     for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-        FileDescriptor lock(::openat(dir.get(), kLockName,
-                                     O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
-        if (!lock.valid()) {
-            error_number_ = errno;
-            message_ = "cannot create the lock file in " + shown + ": " + std::strerror(errno);
+        File lock = File::open_at(dir, kLockName,
+                                  {.access = OpenOptions::Access::ReadWrite,
+                                   .create = true,
+                                   .no_follow = true,
+                                   .non_blocking = true,
+                                   .permissions = 0600});
+        if (!lock) {
+            error_number_ = lock.error().value();
+            message_ =
+                "cannot create the lock file in " + shown + ": " + std::strerror(error_number_);
             return PrepareStatus::Failed;
         }
-        if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (::flock(lock.native(), LOCK_EX | LOCK_NB) != 0) {
             error_number_ = errno;
             message_ = "another player holds the lock on " + shown;
             return PrepareStatus::Locked;
         }
         struct stat held {
         }, named{};
-        if (::fstat(lock.get(), &held) == 0 &&
-            ::fstatat(dir.get(), kLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (::fstat(lock.native(), &held) == 0 &&
+            ::fstatat(dir.native(), kLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             same_file(held, named)) {
-            ::fcntl(lock.get(), F_SETFD, FD_CLOEXEC);
-            lock_fd_ = lock.release();
+            ::fcntl(lock.native(), F_SETFD, FD_CLOEXEC);
+            lock_ = std::move(lock);
             return PrepareStatus::Ready;
         }
     }
@@ -223,16 +233,16 @@ PrepareStatus WorkingDirectory::prepare(const std::filesystem::path& directory) 
 
 void WorkingDirectory::shut_down() {
     if (!holds_lock()) return;
-    FileDescriptor dir(open_directory_nofollow(path_.c_str()));
-    if (dir.valid()) {
-        make_empty_file_at(dir.get(), "kill.tmp");
-        delete_regular_files_at(dir.get(), kLockName);
+    const File dir = open_directory_nofollow(path_);
+    if (dir) {
+        make_empty_file_at(dir, "kill.tmp");
+        delete_regular_files_at(dir.native(), kLockName);
         struct stat held {
         }, named{};
-        if (::fstat(lock_fd_, &held) == 0 &&
-            ::fstatat(dir.get(), kLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (::fstat(lock_.native(), &held) == 0 &&
+            ::fstatat(dir.native(), kLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             same_file(held, named)) {
-            ::unlinkat(dir.get(), kLockName, 0);
+            ::unlinkat(dir.native(), kLockName, 0);
         }
     }
     release_lock();
@@ -241,14 +251,13 @@ void WorkingDirectory::shut_down() {
 }
 
 void WorkingDirectory::release_lock() {
-    if (lock_fd_ >= 0) ::close(lock_fd_);
-    lock_fd_ = -1;
+    lock_ = File();
 }
 
 int delete_regular_files(const std::filesystem::path& directory) {
-    FileDescriptor dir(open_directory_nofollow(directory.c_str()));
-    if (!dir.valid()) return errno == ENOENT ? 0 : -1;
-    return delete_regular_files_at(dir.get(), {});
+    const File dir = open_directory_nofollow(directory);
+    if (!dir) return dir.error().value() == ENOENT ? 0 : -1;
+    return delete_regular_files_at(dir.native(), {});
 }
 
 }  // namespace vellum::data

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "data/file.h"
+
 namespace vellum::data {
 
 // "TEMP" when it names an existing directory; otherwise a private directory of the user
@@ -49,13 +51,13 @@ class WorkingDirectory {
     void release_lock();
 
     const std::filesystem::path& path() const { return path_; }
-    bool holds_lock() const { return lock_fd_ >= 0; }
+    bool holds_lock() const { return lock_.is_open(); }
     // The lock's open file, -1 without the lock: a crash lets go of it by closing it.
-    int lock_descriptor() const { return lock_fd_; }
+    int lock_descriptor() const { return lock_.native(); }
 
   private:
     std::filesystem::path path_;
-    int lock_fd_ = -1;
+    File lock_;
     int error_number_ = 0;
     std::string message_;
 };

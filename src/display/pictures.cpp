@@ -1,11 +1,8 @@
 #include "display/pictures.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <vector>
 
-#include "data/file_descriptor.h"
+#include "data/file.h"
 
 namespace vellum::display {
 namespace {
@@ -38,19 +35,12 @@ std::vector<std::uint8_t> page_to_planar(std::span<const std::uint8_t> page) {
 void load_picture(Video& video, const std::filesystem::path& file, std::int64_t record, int page) {
     const auto pixels = page_pixels(video, page);
     if (pixels.size() != kPageBytes || record < 0 || record > kMaxRecord) return;
-    data::FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) return;
+    data::File in = data::File::open_read(file);
+    if (!in) return;
     video.current_page = page;
     // What lies past the file's end reads as 0, as for any record.
     std::vector<std::uint8_t> planar(kPictureBytes, 0);
-    std::size_t done = 0;
-    while (done < planar.size()) {
-        const ssize_t n =
-            ::pread(fd.get(), planar.data() + done, planar.size() - done,
-                    static_cast<off_t>(record * kPictureBytes + static_cast<std::int64_t>(done)));
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    in.read_at(static_cast<std::uint64_t>(record * kPictureBytes), std::span(planar));
     planar_to_page(planar, pixels);
 }
 

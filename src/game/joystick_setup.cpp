@@ -1,10 +1,10 @@
 #include "game/joystick_setup.h"
 
 #include <algorithm>
-#include <fstream>
-#include <system_error>
+#include <string>
 
 #include "data/debug_log.h"
+#include "data/file.h"
 #include "data/numbers.h"
 #include "display/boxes.h"
 #include "display/pages.h"
@@ -24,23 +24,42 @@ namespace {
 
 constexpr int kEscCode = 1;
 
+// The first lines, each given its line break, until `max_bytes` are gathered; a line is taken
+// whole however long it is, and an unreadable rest of the file counts as its end.
+std::string read_first_lines(data::File& in, int max_lines, std::size_t max_bytes) {
+    std::string text;
+    std::string pending;
+    bool at_end = false;
+    char chunk[4096];
+    for (int n = 0; n < max_lines && text.size() < max_bytes; ++n) {
+        std::size_t cut;
+        while ((cut = pending.find('\n')) == std::string::npos && !at_end) {
+            const data::Transfer got = in.read(std::span(chunk));
+            pending.append(chunk, got.bytes);
+            at_end = !got.ok() || got.bytes < sizeof chunk;
+        }
+        if (cut == std::string::npos) {
+            if (pending.empty()) break;
+            cut = pending.size();  // the last line, which has no break of its own
+        }
+        text.append(pending, 0, cut);
+        text += '\n';
+        pending.erase(0, cut + 1);
+    }
+    return text;
+}
+
 }  // namespace
 
 void load_joystick_settings(game::Game& game) {
-    std::ifstream in(game.exe_directory / kJoysetName, std::ios::binary);
-    if (!in.is_open()) {
+    data::File in = data::File::open_read(game.exe_directory / kJoysetName);
+    if (!in) {
         calibrate_joystick(game);
         return;
     }
     // Only the first lines count, and a file with no line breaks is not read to its end.
     constexpr std::size_t kMaxBytes = 1 << 20;
-    std::string text;
-    std::string line;
-    for (int n = 0; n < kJoysetMaxLines && text.size() < kMaxBytes && std::getline(in, line); ++n) {
-        text += line;
-        text += '\n';
-    }
-    parse_joyset(game.joysticks, text);
+    parse_joyset(game.joysticks, read_first_lines(in, kJoysetMaxLines, kMaxBytes));
     // The button press that brought the player here must not reach the next screen too.
     start_tick(game.tick_clock, game.platform, game.tick_clock.speed_ms);
     end_tick(game.tick_clock, game.platform, game.keyboard);
@@ -48,21 +67,8 @@ void load_joystick_settings(game::Game& game) {
 
 bool save_joystick_settings(game::Game& game) {
     const auto target = game.exe_directory / kJoysetName;
-    auto temp = target;
-    temp += ".tmp";
     // Through a temporary file, so that a failed write never leaves half a settings file.
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out.is_open()) out << joyset_text(game.joysticks);
-        if (out.is_open() && out.flush()) {
-            out.close();
-            std::error_code ec;
-            std::filesystem::rename(temp, target, ec);
-            if (!ec) return true;
-        }
-    }
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
+    if (data::write_file_atomically(target, joyset_text(game.joysticks), ".tmp").ok()) return true;
     data::debug_log("Could not write " + target.string());
     return false;
 }

@@ -1,7 +1,8 @@
 #include "platform/bitmap.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "data/file.h"
 
 namespace vellum::platform {
 namespace {
@@ -53,10 +54,9 @@ std::vector<std::uint8_t> encode_bitmap(platform::PageView page,
 bool write_bitmap(const std::filesystem::path& path, platform::PageView page,
                   const platform::Palette6& palette) {
     const auto bytes = encode_bitmap(page, palette);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    data::File out = data::File::create(path);
+    const bool written = out && out.write(std::span(bytes)).ok();
+    return out.close() && written;
 }
 
 }  // namespace vellum::platform

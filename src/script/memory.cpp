@@ -1,11 +1,11 @@
 #include "script/memory.h"
 
-#include <fstream>
 #include <new>
 #include <string>
 #include <system_error>
 
 #include "data/debug_log.h"
+#include "data/file.h"
 #include "data/general_data.h"
 #include "data/numbers.h"
 #include "display/boxes.h"
@@ -44,14 +44,15 @@ ReadResult read_script_file(game::Game& game, std::int32_t id, ScriptSlot& slot)
     const auto path = game.working_directory / (std::to_string(id) + ".ksx");
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return ReadResult::kMissing;
-    std::ifstream in(path, std::ios::binary);
+    data::File in = data::File::open_read(path);
     if (!in) return ReadResult::kMissing;
-    const auto length = static_cast<std::int64_t>(std::filesystem::file_size(path, error));
-    if (error) return ReadResult::kMissing;
+    const auto size = in.size();
+    if (!size) return ReadResult::kMissing;
+    const auto length = static_cast<std::int64_t>(*size);
     unsigned char head[4] = {0, 0, 0, 0};
-    in.read(reinterpret_cast<char*>(head), 4);
+    const std::size_t head_bytes = in.read(std::span(head)).bytes;
     const std::int64_t header = sign_extend_16(head[0], head[1]);
-    const std::int32_t locals = in.gcount() >= 4 ? sign_extend_16(head[2], head[3]) : 0;
+    const std::int32_t locals = head_bytes >= 4 ? sign_extend_16(head[2], head[3]) : 0;
     const std::int64_t words = header < 0 || header > length ? 0 : (length - header) / 2;
     if (words + m.buffer_top > kBufferLimit) return ReadResult::kOverflow;
 
@@ -60,11 +61,10 @@ ReadResult read_script_file(game::Game& game, std::int32_t id, ScriptSlot& slot)
     slot.code_size = static_cast<std::int32_t>(words);
     slot.code_length = slot.code_size;
     m.buffer_top += slot.code_size;
-    in.clear();
-    in.seekg(header);
     std::vector<char> bytes(static_cast<std::size_t>(words * 2));
-    if (!bytes.empty()) in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    const auto got = static_cast<std::int64_t>(in.gcount()) / 2;
+    const std::size_t read =
+        bytes.empty() ? 0 : in.read_at(static_cast<std::uint64_t>(header), std::span(bytes)).bytes;
+    const auto got = static_cast<std::int64_t>(read) / 2;
     for (std::int64_t k = 0; k < words; ++k) {
         m.buffer[static_cast<std::size_t>(slot.code_offset + k)] =
             k < got ? sign_extend_16(bytes[static_cast<std::size_t>(2 * k)],

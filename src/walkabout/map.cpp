@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
 #include "audio/music.h"
 #include "data/debug_log.h"
+#include "data/file.h"
 #include "display/map_layer.h"
 #include "display/pictures.h"
 #include "game/game.h"
@@ -58,9 +58,9 @@ void open_foe_map(game::Game& game, const std::string& path) {
     const std::size_t wanted =
         kFoeMapFirstByte + static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height);
     m.foe_map.assign(wanted, 0);
-    std::ifstream in(path, std::ios::binary);
-    in.read(reinterpret_cast<char*>(m.foe_map.data()), static_cast<std::streamsize>(wanted));
-    m.foe_map.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    // A missing or unreadable file leaves no zones, and every lookup finds none.
+    data::File in = data::File::open_read(path);
+    m.foe_map.resize(in ? in.read(std::span(m.foe_map)).bytes : 0);
     m.foe_map_open = true;
 }
 

@@ -3,9 +3,8 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "builder/archive_writer.h"
 #include "builder/build_error.h"
 #include "data/archive_index.h"
+#include "data/file.h"
 #include "data/text.h"
 
 namespace fs = std::filesystem;
@@ -28,12 +28,11 @@ int usage() {
 }
 
 bool read_whole(const fs::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return !in.bad();
+    data::File in = data::File::open_read(path);
+    std::optional<std::string> text = in ? in.read_all() : std::nullopt;
+    if (!text) return false;
+    out = std::move(*text);
+    return true;
 }
 
 // "12.ksx" -> 12; 0 for any other name.
@@ -129,7 +128,7 @@ int main(int argc, char** argv) {
             for (const auto& script : scripts) std::cout << assembler::list_words(script);
         }
         if (!output.empty()) {
-            builder::write_file_atomically(output, assembler::pack_scripts(scripts));
+            builder::write_output_file(output, assembler::pack_scripts(scripts));
         }
     } catch (const builder::BuildError& e) {
         std::cerr << e.what() << "\n";

@@ -1,10 +1,8 @@
 #include "builder/archive_writer.h"
 
-#include <cstdio>
-#include <fstream>
-
 #include "builder/build_error.h"
 #include "data/archive.h"
+#include "data/file.h"
 #include "data/text.h"
 
 namespace vellum::builder {
@@ -39,23 +37,14 @@ std::string encode_archive(const std::vector<Lump>& lumps) {
     return out;
 }
 
-void write_file_atomically(const std::filesystem::path& path, const std::string& bytes) {
-    const std::filesystem::path temp = path.string() + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            throw BuildError(path.string() + ": cannot write the file");
-        }
+void write_output_file(const std::filesystem::path& path, const std::string& bytes) {
+    const data::AtomicWrite written = data::write_file_atomically(path, bytes);
+    if (written.failed == data::AtomicWrite::Step::Write) {
+        throw BuildError(path.string() + ": cannot write the file");
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        throw BuildError(path.string() + ": cannot write the file (" + ec.message() + ")");
+    if (written.failed == data::AtomicWrite::Step::Rename) {
+        throw BuildError(path.string() + ": cannot write the file (" + written.error.message() +
+                         ")");
     }
 }
 

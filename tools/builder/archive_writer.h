@@ -21,8 +21,8 @@ std::string encode_lump_length(std::uint32_t length);
 // name the player would refuse to unpack, a name over 50 bytes, or a lump of 4 GiB or more.
 std::string encode_archive(const std::vector<Lump>& lumps);
 
-// Writes beside the target and renames, so a failure never leaves half a file behind.
-// Throws BuildError when the file cannot be written.
-void write_file_atomically(const std::filesystem::path& path, const std::string& bytes);
+// Writes the tools' output through data::write_file_atomically, so a failure never leaves half
+// a file behind. Throws BuildError when the file cannot be written.
+void write_output_file(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace vellum::builder

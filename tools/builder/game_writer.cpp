@@ -20,7 +20,7 @@ void write_game(const GameSource& game, const std::filesystem::path& rpg) {
 }
 
 void write_archive(const std::filesystem::path& rpg, const std::vector<Lump>& lumps) {
-    write_file_atomically(rpg, encode_archive(lumps));
+    write_output_file(rpg, encode_archive(lumps));
 }
 
 Lump* find_lump(std::vector<Lump>& lumps, std::string_view name) {

@@ -3,13 +3,13 @@
 #include <png.h>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "builder/build_error.h"
+#include "data/file.h"
 
 namespace vellum::builder {
 namespace {
@@ -45,9 +45,10 @@ std::string name_of(const std::filesystem::path& file) {
 // The size check runs before any pixel is decoded, so a huge or misshapen file costs nothing.
 Decoded decode_png(const std::filesystem::path& file,
                    const std::function<void(int width, int height)>& check_size) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw error_at(name_of(file), 0, "cannot be read");
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    data::File in = data::File::open_read(file);
+    std::optional<std::string> read = in ? in.read_all() : std::nullopt;
+    if (!read) throw error_at(name_of(file), 0, "cannot be read");
+    const std::string bytes = std::move(*read);
     if (bytes.size() < 8 ||
         png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
         throw error_at(name_of(file), 0, "is not a PNG image");

@@ -4,14 +4,14 @@
 #include "builder/source_reader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "assembler/assembler.h"
 #include "builder/lumps.h"
 #include "builder/png_image.h"
 #include "builder/score.h"
 #include "builder/source_context.h"
+#include "data/file.h"
 
 namespace vellum::builder {
 
@@ -22,11 +22,10 @@ namespace source {
 namespace {
 
 std::string read_bytes(const Context& ctx, const fs::path& relative) {
-    std::ifstream in(ctx.dir / relative, std::ios::binary);
-    if (!in) throw error_at(ctx.shown(relative), 0, "cannot read the file");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    data::File in = data::File::open_read(ctx.dir / relative);
+    std::optional<std::string> bytes = in ? in.read_all() : std::nullopt;
+    if (!bytes) throw error_at(ctx.shown(relative), 0, "cannot read the file");
+    return std::move(*bytes);
 }
 
 // The name of a media file is its file name without the extension.

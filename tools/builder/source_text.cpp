@@ -1,8 +1,10 @@
 #include "builder/source_text.h"
 
 #include <charconv>
-#include <fstream>
+#include <optional>
 #include <sstream>
+
+#include "data/file.h"
 
 namespace vellum::builder::source {
 
@@ -102,11 +104,10 @@ TextFile parse_text_file(std::string_view text, const std::string& shown_name) {
 }
 
 TextFile read_text_file(const std::filesystem::path& path, const std::string& shown_name) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw error_at(shown_name, 0, "cannot read the file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_text_file(text.str(), shown_name);
+    data::File in = data::File::open_read(path);
+    const std::optional<std::string> text = in ? in.read_all() : std::nullopt;
+    if (!text) throw error_at(shown_name, 0, "cannot read the file");
+    return parse_text_file(*text, shown_name);
 }
 
 Settings::Settings(const TextFile& file, const std::vector<Line>& lines) {

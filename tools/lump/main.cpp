@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "builder/build_error.h"
 #include "data/archive.h"
 #include "data/archive_index.h"
+#include "data/file.h"
 #include "data/text.h"
 
 namespace fs = std::filesystem;
@@ -92,13 +92,12 @@ int pack(const fs::path& dir, const fs::path& archive) {
     try {
         std::vector<builder::Lump> lumps;
         for (const auto& file : files) {
-            std::ifstream in(file, std::ios::binary);
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            if (!in) throw builder::BuildError(file.string() + ": cannot read the file");
-            lumps.push_back({file.filename().string(), bytes.str()});
+            data::File in = data::File::open_read(file);
+            std::optional<std::string> bytes = in ? in.read_all() : std::nullopt;
+            if (!bytes) throw builder::BuildError(file.string() + ": cannot read the file");
+            lumps.push_back({file.filename().string(), std::move(*bytes)});
         }
-        builder::write_file_atomically(archive, builder::encode_archive(lumps));
+        builder::write_output_file(archive, builder::encode_archive(lumps));
     } catch (const builder::BuildError& e) {
         std::cerr << "vellum-lump: " << e.what() << "\n";
         return 1;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "data/file.h"
 #include "platform/bitmap.h"
 
 namespace vellum::platform {
@@ -199,11 +199,10 @@ bool HeadlessPlatform::load_music(const std::filesystem::path& file, std::string
     }
     char head[4] = {};
     std::size_t got = 0;
-    if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
-        got = std::fread(head, 1, sizeof head, f);
-        const bool unreadable = std::ferror(f) != 0;
-        std::fclose(f);
-        if (unreadable) {
+    if (data::File in = data::File::open_read(file)) {
+        const data::Transfer read = in.read(std::span(head));
+        got = read.bytes;
+        if (!read.ok()) {
             error = "Couldn't read " + file.string();
             return false;
         }
