@@ -11,4 +11,9 @@ void fight_from_box(game::Game& /*game*/, int formation, int box) {
                       "a battle with formation " + std::to_string(formation));
 }
 
+void fight_from_script(game::Game& /*game*/, int formation) {
+    data::log_not_built("The battle with formation " + std::to_string(formation) +
+                        ", asked for by a script,");
+}
+
 }  // namespace vellum::battle

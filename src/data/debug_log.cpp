@@ -44,4 +44,8 @@ void log_not_yet(std::string_view who, std::string_view what) {
               ", which is not part of this player yet");
 }
 
+void log_not_built(std::string_view what) {
+    debug_log(std::string(what) + " is not part of this player yet");
+}
+
 }  // namespace vellum::data

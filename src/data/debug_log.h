@@ -20,5 +20,7 @@ void debug_log(std::string_view text);
 // The one line for something a game asks for before this player has it: "<who> asks for
 // <what>, which is not part of this player yet".
 void log_not_yet(std::string_view who, std::string_view what);
+// The same for something asked without a "who": "<what> is not part of this player yet".
+void log_not_built(std::string_view what);
 
 }  // namespace vellum::data

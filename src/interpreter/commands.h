@@ -22,8 +22,8 @@ std::span<const Command> state_commands();        // suspend, tags, globals, gen
 std::span<const Command> plot_string_commands();  // plot strings
 std::span<const Command> hero_commands();         // heroes on the map, the camera and the map
 std::span<const Command> npc_commands();          // NPCs
-std::span<const Command> party_commands();        // party, hero data, items, money and the
-                                                  // party's menus
+std::span<const Command> party_commands();        // party, hero data and the party's menus
+std::span<const Command> item_commands();         // the bag, money, equipment and their menus
 std::span<const Command> screen_commands();       // music, palette, shown numbers
 
 // Every group, as the table is built from them.

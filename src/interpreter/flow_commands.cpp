@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "battle/battle.h"
 #include "data/debug_log.h"
 #include "data/general_data.h"
 #include "data/numbers.h"
@@ -15,10 +16,13 @@
 #include "interpreter/commands.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/waits.h"
+#include "save/load_request.h"
 #include "script/memory.h"
+#include "walkabout/doors.h"
 #include "walkabout/map.h"
 #include "walkabout/npcs.h"
 #include "walkabout/text_box.h"
+#include "walkabout/vehicles.h"
 
 namespace vellum::script {
 namespace {
@@ -112,10 +116,6 @@ void run_script_command(game::Game& game) {
     for (std::int32_t j = 1; j < count && j < kMaxCommandArgs; ++j) {
         set_script_arg(m, j - 1, values[static_cast<std::size_t>(j)]);
     }
-}
-
-void not_yet(std::string_view what) {
-    data::debug_log(std::string(what) + " is not part of this player yet");
 }
 
 }  // namespace
@@ -252,12 +252,12 @@ void advance_text_box(game::Game& game) {
     if (game.walkabout.text_box_phase != 0) walkabout::close_text_box(game);
 }
 
-void leave_vehicle(game::Game&) {
-    not_yet("Leaving a vehicle (script command 34)");
+void leave_vehicle(game::Game& game) {
+    walkabout::leave_vehicle_from_script(game);
 }
 
-void load_from_slot(game::Game&) {
-    not_yet("Loading a saved game (script command 174)");
+void load_from_slot(game::Game& game) {
+    save::load_from_script(game, game.script.args[0]);
 }
 
 constexpr Command kRows[] = {
@@ -304,13 +304,13 @@ void run_box_request(game::Game& game) {
 void run_door_request(game::Game& game) {
     const int door = game.script.door_request - 1;
     game.script.door_request = 0;
-    not_yet("Door " + std::to_string(door) + ", asked for by a script,");
+    walkabout::use_door_from_script(game, door);
 }
 
 void run_battle_request(game::Game& game) {
     const int formation = game.script.battle_request - 1;
     game.script.battle_request = 0;
-    not_yet("The battle with formation " + std::to_string(formation) + ", asked for by a script,");
+    battle::fight_from_script(game, formation);
 }
 
 void run_map_request(game::Game& game) {

@@ -1,5 +1,5 @@
-// The commands that read and change the party (who is in which slot, the heroes' stats, pictures,
-// equipment and spells), the bag and the money.
+// The commands that read and change the party: who is in which slot, the heroes' stats,
+// pictures and spells.
 
 #include <algorithm>
 #include <cstdint>
@@ -7,23 +7,21 @@
 #include "data/numbers.h"
 #include "game/game.h"
 #include "interpreter/commands.h"
+#include "interpreter/slot_arguments.h"
 #include "inventory/equipment.h"
 #include "inventory/inventory.h"
 #include "party/party.h"
 #include "party/spells.h"
 #include "walkabout/movement.h"
 #include "walkabout/team.h"
-#include "walkabout/text_box.h"
 
 namespace vellum::script {
 namespace {
 
-constexpr int kLastSlot = party::kPartySlots - 1;
 constexpr int kLastActiveSlot = party::kActiveSlots - 1;
 constexpr int kLastJoinSlot = 37;    // a joining hero never takes slots 38..40
 constexpr int kHighestRemoved = 59;  // the hero numbers command 67 can name
 constexpr int kHighestStatRow = 13;  // hero_stats rows scripts read and write
-constexpr int kLastEquipPlace = inventory::kEquipPlaces - 1;
 constexpr int kHighestItem = inventory::kItemIds - 1;
 // Record numbers are one 16-bit word, so no game has a hero beyond this.
 constexpr std::int64_t kHighestHero = 32767;
@@ -33,10 +31,6 @@ constexpr int kPictureKindStride = 4;
 
 using party::kCurrent;
 using party::kMaximum;
-
-bool valid_slot(std::int64_t slot) {
-    return slot >= 0 && slot <= kLastSlot;
-}
 
 std::size_t at(std::int64_t index) {
     return static_cast<std::size_t>(index);
@@ -67,10 +61,6 @@ int slot_holding(const party::Party& party, std::int32_t id1, int from, int to) 
 int lowest_slot_of(const party::Party& party, std::int64_t hero_number) {
     const std::int32_t id1 = stored_id(hero_number);
     return id1 == 0 ? -1 : slot_holding(party, id1, 0, kLastSlot);
-}
-
-bool occupied(const party::Party& party, std::int64_t slot) {
-    return valid_slot(slot) && party.hero_ids[at(slot)] != 0;
 }
 
 // After anyone joined, left or moved: the walkers show the new party and the hero tags follow.
@@ -236,83 +226,6 @@ void hero_look(game::Game& game) {
                              [Picture ? party::kStatPicture : party::kStatPalette];
 }
 
-std::int32_t default_weapon(const party::Party& party, int slot) {
-    return party.hero_stats[at(slot)][kCurrent][party::kStatDefaultWeapon];
-}
-
-int equip_place(std::int32_t v) {
-    return static_cast<int>(data::clamp(std::int64_t{v} - 1, 0, kLastEquipPlace));
-}
-
-// A new default weapon; a hero holding the old one swaps it for the new one, neither of which
-// passes through the bag.
-void set_default_weapon(game::Game& game, int slot, std::int32_t item_number) {
-    auto& party = game.party;
-    const std::int32_t old_weapon = default_weapon(party, slot);
-    const auto new_weapon =
-        static_cast<std::int32_t>(data::clamp(item_number, 0, kHighestItem) + 1);
-    party.hero_stats[at(slot)][kCurrent][party::kStatDefaultWeapon] = new_weapon;
-    if (party.equipment[at(slot)][inventory::kWeaponPlace] != old_weapon) return;
-    inventory::unequip(game, slot, inventory::kWeaponPlace, old_weapon, false);
-    inventory::equip(game, new_weapon, slot, inventory::kWeaponPlace, new_weapon);
-}
-
-// The slot in argument 0, or -1 for none.
-int slot_argument(const game::Game& game) {
-    const std::int32_t a0 = game.script.args[0];
-    return valid_slot(a0) ? static_cast<int>(a0) : -1;
-}
-
-void default_weapon_command(game::Game& game) {
-    const int slot = slot_argument(game);
-    game.script.script_value = slot >= 0 ? default_weapon(game.party, slot) - 1 : 0;
-}
-
-void equipped_item(game::Game& game) {
-    const int slot = slot_argument(game);
-    game.script.script_value =
-        slot >= 0 ? game.party.equipment[at(slot)][at(equip_place(game.script.args[1]))] - 1 : 0;
-}
-
-void equip_slot_for(game::Game& game) {
-    const int slot = slot_argument(game);
-    std::int32_t result = 0;
-    if (occupied(game.party, slot)) {
-        const data::WordBuffer item =
-            inventory::load_item_record(game, data::clamp(game.script.args[1], 0, kHighestItem));
-        if (inventory::may_equip(item, game.party.hero_ids[at(slot)] - 1)) {
-            result = item[inventory::kItemEquipPlace];
-        }
-    }
-    game.script.script_value = result;
-}
-
-// A change to what a hero wears, for a hero in slot a[0]. An empty slot wears nothing:
-// equipping it would only lose items from the bag.
-template <void (*Change)(game::Game& game, int slot)>
-void change_equipment(game::Game& game) {
-    const int slot = slot_argument(game);
-    if (!occupied(game.party, slot)) return;
-    Change(game, slot);
-    inventory::update_item_tags(game);
-}
-
-void set_default_weapon_command(game::Game& game, int slot) {
-    set_default_weapon(game, slot, game.script.args[1]);
-}
-
-void unequip_command(game::Game& game, int slot) {
-    inventory::unequip(game, slot, equip_place(game.script.args[1]),
-                       default_weapon(game.party, slot), true);
-}
-
-void equip_command(game::Game& game, int slot) {
-    const int place = equip_place(game.script.args[1]);
-    inventory::unequip(game, slot, place, default_weapon(game.party, slot), false);
-    const auto item_id = static_cast<int>(data::clamp(game.script.args[2], 0, kHighestItem) + 1);
-    inventory::equip(game, item_id, slot, place, default_weapon(game.party, slot));
-}
-
 bool spell_place(std::int64_t slot, std::int64_t list, std::int64_t index) {
     return valid_slot(slot) && list >= 0 && list < party::kSpellLists && index >= 0 &&
            index < party::kSpellsPerList;
@@ -369,72 +282,11 @@ void learn_command(game::Game& game) {
     game.script.script_value = Learn(game, static_cast<int>(a[0]), a[1], a[2]) ? 1 : 0;
 }
 
-// Gold stays within 0..2,000,000,000, the bound text boxes keep too, so no sum can overflow.
-// Money already above it (from a save) is not cut down by a change that does not raise it.
-void set_gold(game::Game& game, std::int64_t amount) {
-    const std::int64_t highest = std::max<std::int64_t>(walkabout::kMostGold, game.party.gold);
-    game.party.gold = static_cast<std::int32_t>(data::clamp(amount, 0, highest));
-}
-
-// Each pass moves one item; a full (or empty) bag ends the loop, whatever the count.
-template <bool (*Move)(game::Game& game, int id)>
-void move_items(game::Game& game) {
-    const auto& a = game.script.args;
-    bool changed = false;
-    const int id = static_cast<int>(data::clamp(std::int64_t{a[0]} + 1, 0, inventory::kItemIds));
-    for (std::int64_t i = 0; i < a[1]; ++i) {
-        if (!Move(game, id)) break;
-        changed = true;
-    }
-    if (changed) inventory::update_item_tags(game);
-}
-
-void item_count(game::Game& game) {
-    const std::int64_t item_id = std::int64_t{game.script.args[0]} + 1;
-    std::int32_t count = 0;
-    for (int slot = 0; slot < inventory::kSlots; ++slot) {
-        const std::int32_t value = inventory::entry(game.inventory, slot);
-        if (inventory::slot_item_id(value) == item_id && inventory::slot_count(value) > 0) {
-            count += inventory::slot_count(value);
-        }
-    }
-    game.script.script_value = count;
-}
-
-void add_gold(game::Game& game) {
-    set_gold(game, std::int64_t{game.party.gold} + game.script.args[0]);
-}
-
-void take_gold(game::Game& game) {
-    set_gold(game, std::int64_t{game.party.gold} - game.script.args[0]);
-}
-
-void pay_gold(game::Game& game) {
-    const std::int32_t price = game.script.args[0];
-    if (game.party.gold >= price) {
-        set_gold(game, std::int64_t{game.party.gold} - price);
-        game.script.script_value = -1;
-    } else {
-        game.script.script_value = 0;
-    }
-}
-
-// The shop, the hero picker, the naming screen, the party's menus and the enemies' records are
-// not in this player yet: their rows have no handler, and the dispatcher says so in the log.
+// The hero picker, the naming screen, the party's menus and the enemies' records are not in this
+// player yet: their rows have no handler, and the dispatcher says so in the log.
 constexpr Command kRows[] = {
-    {17, "add_item", 2, 2, move_items<inventory::add_item>},
-    {18, "remove_item", 2, 2, move_items<inventory::remove_item>},
     {19, "first_hero", 0, 0, first_hero},
-    {20, "add_gold", 1, 1, add_gold},
-    {21, "take_gold", 1, 1, take_gold},
-    {22, "pay_gold", 1, 1, pay_gold},
-    {23, "unequip", 2, 2, change_equipment<unequip_command>},
-    {24, "equip", 3, 3, change_equipment<equip_command>},
     {31, "hero_place", 1, 1, hero_place},
-    {37, "open_shop", 1, 1},
-    {55, "default_weapon", 1, 1, default_weapon_command},
-    {56, "set_default_weapon", 2, 2, change_equipment<set_default_weapon_command>},
-    {60, "equip_slot_for", 2, 2, equip_slot_for},
     {64, "hero_stat", 3, 3, hero_stat},
     {66, "add_hero", 1, 1, add_hero_command},
     {67, "remove_hero", 1, 1, remove_hero_command},
@@ -443,11 +295,9 @@ constexpr Command kRows[] = {
     {70, "party_room", 0, 0, party_room},
     {71, "lock_hero", 1, 1, lock_hero<true>},
     {72, "unlock_hero", 1, 1, lock_hero<false>},
-    {82, "item_count", 1, 1, item_count},
     {83, "set_hero_stat", 4, 4, set_hero_stat},
     {89, "swap_party_slots", 2, 2, swap_party_slots},
     {90, "find_hero", 1, 1, find_hero},
-    {91, "equipped_item", 2, 2, equipped_item},
     {110, "set_hero_picture", 3, 3, set_hero_look<true>},
     {111, "set_hero_palette", 3, 3, set_hero_look<false>},
     {112, "hero_picture", 2, 2, hero_look<true>},
@@ -464,8 +314,6 @@ constexpr Command kRows[] = {
     {146, "name_hero", 1, 1},
     {150, "status_screen", 1, 1},
     {152, "spell_menu", 1, 1},
-    {153, "item_menu", 0, 0},
-    {154, "equipment_menu", 1, 1},
     {157, "order_menu", 0, 0},
     {158, "team_menu", 0, 0},
     {230, "read_enemy", 2, 2},

@@ -11,4 +11,7 @@ namespace vellum::walkabout {
 // so there is never one to move.
 void vehicle_step(game::Game& game);
 
+// A script's order to leave the vehicle. No vehicle can be boarded yet: one debug-log line.
+void leave_vehicle_from_script(game::Game& game);
+
 }  // namespace vellum::walkabout
