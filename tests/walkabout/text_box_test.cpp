@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/bits.h"
+#include "data/debug_log.h"
 #include "display/pages.h"
 #include "game/walkabout_state.h"
 #include "inventory/inventory.h"
@@ -345,6 +346,35 @@ TEST(ClosingBoxes, AFreeRestoreHealsTheActiveParty) {
                   stats[0][party::kMaximum][party::kStatMp]);
         EXPECT_EQ(stats[1][party::kCurrent][party::kStatHp] > 0, !living_only);
         EXPECT_EQ(stats[4][party::kCurrent][party::kStatHp], 1) << "the reserve stays as it is";
+    }
+}
+
+// What a box asks of the battles, shops, inns and doors still to come is one line in the log
+// each, and the rest of the box's actions still happen.
+TEST(ClosingBoxes, BattlesShopsInnsAndDoorsThePlayerLacksAreOneLogLineEach) {
+    const struct {
+        void (*set)(builder::TextBox& b);
+        std::string line;
+    } cases[] = {
+        {[](builder::TextBox& b) { b.battle_tag = -1, b.battle_formation = 7; },
+         "Text box 0 asks for a battle with formation 7, which is not part of this player yet\n"},
+        {[](builder::TextBox& b) { b.shop_tag = -1, b.shop = 3; },
+         "Text box 0 asks for shop 2, which is not part of this player yet\n"},
+        {[](builder::TextBox& b) { b.shop_tag = -1, b.shop = -40; },
+         "Text box 0 asks for an inn at 40, which is not part of this player yet\n"},
+        {[](builder::TextBox& b) { b.door_tag = -1, b.door = 5; },
+         "Text box 0 asks for door 5, which is not part of this player yet\n"},
+    };
+    for (const auto& c : cases) {
+        auto asks = box("Asks");
+        c.set(asks);
+        asks.money_tag = -1;
+        asks.money = 10;
+        Boxes b(box_game({asks}));
+        test::ScopedCwd cwd(b.dir.path());
+        b.show_and_close(0);
+        EXPECT_EQ(test::read_file(b.dir.path() / data::kDebugLogName), c.line);
+        EXPECT_EQ(b.game.party.gold, 10) << c.line;
     }
 }
 
