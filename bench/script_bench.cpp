@@ -100,7 +100,7 @@ struct Loop {
         auto& g = game.game;
         g.globals.values[kSumGlobal] = 0;
         if (script::start_event_script(g, 1, "bench") != script::kScriptStarted) return false;
-        script::run_scripts(g);
+        vellum::interpreter::run_scripts(g);
         return g.script.script_top == -1 && g.globals.values[kSumGlobal] == expected_sum();
     }
 };

@@ -207,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     game.controls[static_cast<std::size_t>(pressed_control)] = 2;
                 }
             }
-            script::run_scripts(game);
+            interpreter::run_scripts(game);
             if (!machine_sound(m)) __builtin_trap();
         }
     } catch (const platform::ExitRequest&) {

@@ -7,7 +7,11 @@
 #include "game/game.h"
 #include "script/memory.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+// The interpreter is the script machine's upper half: its types and operations are this
+// file's vocabulary.
+using namespace script;
 namespace {
 
 using Table = std::array<const Command*, kHighestCommand + 1>;
@@ -78,4 +82,4 @@ void run_command(game::Game& game, std::int32_t number) {
                     ") is not part of this player yet");
 }
 
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

@@ -11,27 +11,32 @@ namespace vellum::game {
 struct Game;
 }
 
-namespace vellum::script {
+namespace vellum::interpreter {
 
 void run_command(game::Game& game, std::int32_t number);
 
+// Both read the dispatcher's own table; nullptr when nothing has the name or number.
+const script::Command* find_command(std::string_view name);
+const script::Command* command_by_number(std::int32_t number);
+
 // Each group's rows, in rising numbers.
-std::span<const Command> flow_commands();         // waits, deferred actions, saved games
-std::span<const Command> state_commands();        // suspend, tags, globals, general data,
-                                                  // input, time
-std::span<const Command> plot_string_commands();  // plot strings
-std::span<const Command> hero_commands();         // heroes on the map, the camera and the map
-std::span<const Command> npc_commands();          // NPCs
-std::span<const Command> party_commands();        // party, hero data and the party's menus
-std::span<const Command> item_commands();         // the bag, money, equipment and their menus
-std::span<const Command> screen_commands();       // music, palette, shown numbers
+std::span<const script::Command> flow_commands();         // waits, deferred actions, saved games
+std::span<const script::Command> state_commands();        // suspend, tags, globals, general data,
+                                                          // input, time
+std::span<const script::Command> plot_string_commands();  // plot strings
+std::span<const script::Command> hero_commands();    // heroes on the map, the camera and the map
+std::span<const script::Command> npc_commands();     // NPCs
+std::span<const script::Command> party_commands();   // party, hero data and the party's menus
+std::span<const script::Command> item_commands();    // the bag, money, equipment and their menus
+std::span<const script::Command> screen_commands();  // music, palette, shown numbers
 
 // Every group, as the table is built from them.
-std::span<const std::span<const Command>> command_groups();
+std::span<const std::span<const script::Command>> command_groups();
 
 // Runs the number when the group carries it out; false when it has no handler for it there.
 // Lets a test hold one group to its own numbers.
-bool run_group_command(std::span<const Command> group, game::Game& game, std::int32_t number);
+bool run_group_command(std::span<const script::Command> group, game::Game& game,
+                       std::int32_t number);
 
 inline bool run_state_command(game::Game& game, std::int32_t number) {
     return run_group_command(state_commands(), game, number);
@@ -43,4 +48,4 @@ inline bool run_npc_command(game::Game& game, std::int32_t number) {
     return run_group_command(npc_commands(), game, number);
 }
 
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

@@ -24,7 +24,11 @@
 #include "walkabout/text_box.h"
 #include "walkabout/vehicles.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+// The interpreter is the script machine's upper half: its types and operations are this
+// file's vocabulary.
+using namespace script;
 namespace {
 
 constexpr int kHeroSlots = 4;
@@ -326,4 +330,4 @@ void run_npc_request(game::Game& game) {
     walkabout::activate_npc_by_script(game, i);
 }
 
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

@@ -18,7 +18,11 @@
 #include "walkabout/minimap.h"
 #include "walkabout/movement.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+// The interpreter is the script machine's upper half: its types and operations are this
+// file's vocabulary.
+using namespace script;
 namespace {
 
 constexpr int kTile = walkabout::kTileSize;
@@ -323,4 +327,4 @@ std::span<const Command> hero_commands() {
     return kRows;
 }
 
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

@@ -21,7 +21,11 @@
 #include "script/memory.h"
 #include "script/script_names.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+// The interpreter is the script machine's upper half: its types and operations are this
+// file's vocabulary.
+using namespace script;
 namespace {
 
 // How often a script that runs on without waiting lets the window's close button be heard.
@@ -581,10 +585,6 @@ void after_run_requests(game::Game& game) {
 
 }  // namespace
 
-void end_all_scripts(Machine& machine) {
-    machine.script_top = -1;
-}
-
 void set_wait(Machine& machine) {
     if (machine.script_top < 0) return;
     auto& slot = top_slot(machine);
@@ -619,4 +619,4 @@ void run_scripts(game::Game& game) {
     after_run_requests(game);
 }
 
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

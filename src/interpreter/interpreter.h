@@ -8,11 +8,10 @@ namespace vellum::game {
 struct Game;
 }
 
-namespace vellum::script {
+namespace vellum::interpreter {
 
 void run_scripts(game::Game& game);
-void end_all_scripts(Machine& machine);
 // For commands that wait: wait_arg = argument 0; the command number selects the condition.
-void set_wait(Machine& machine);
+void set_wait(script::Machine& machine);
 
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

@@ -12,7 +12,11 @@
 #include "party/party.h"
 #include "walkabout/text_box.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+// The interpreter is the script machine's upper half: its types and operations are this
+// file's vocabulary.
+using namespace script;
 namespace {
 
 constexpr int kLastEquipPlace = inventory::kEquipPlaces - 1;
@@ -172,4 +176,4 @@ std::span<const Command> item_commands() {
     return kRows;
 }
 
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

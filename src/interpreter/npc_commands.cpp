@@ -15,7 +15,11 @@
 #include "walkabout/movement.h"
 #include "walkabout/npcs.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+// The interpreter is the script machine's upper half: its types and operations are this
+// file's vocabulary.
+using namespace script;
 namespace {
 
 using walkabout::kNpcDefinitions;
@@ -291,4 +295,4 @@ std::span<const Command> npc_commands() {
     return kRows;
 }
 
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

@@ -15,7 +15,11 @@
 #include "walkabout/movement.h"
 #include "walkabout/team.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+// The interpreter is the script machine's upper half: its types and operations are this
+// file's vocabulary.
+using namespace script;
 namespace {
 
 constexpr int kLastActiveSlot = party::kActiveSlots - 1;
@@ -327,4 +331,4 @@ std::span<const Command> party_commands() {
     return kRows;
 }
 
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

@@ -17,7 +17,11 @@
 #include "inventory/inventory.h"
 #include "walkabout/map.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+// The interpreter is the script machine's upper half: its types and operations are this
+// file's vocabulary.
+using namespace script;
 namespace {
 
 // Appending never lets a string grow past this; the other commands leave longer strings be.
@@ -272,4 +276,4 @@ std::span<const Command> plot_string_commands() {
     return kRows;
 }
 
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

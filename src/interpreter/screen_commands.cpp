@@ -11,7 +11,11 @@
 #include "game/notices.h"
 #include "interpreter/commands.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+// The interpreter is the script machine's upper half: its types and operations are this
+// file's vocabulary.
+using namespace script;
 namespace {
 
 constexpr int kHighestColour = 255;
@@ -181,4 +185,4 @@ std::span<const Command> screen_commands() {
     return kRows;
 }
 
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

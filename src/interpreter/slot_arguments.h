@@ -6,7 +6,7 @@
 #include "game/game.h"
 #include "game/party_state.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
 
 inline constexpr int kLastSlot = party::kPartySlots - 1;
 
@@ -24,4 +24,4 @@ inline int slot_argument(const game::Game& game) {
     return valid_slot(a0) ? static_cast<int>(a0) : -1;
 }
 
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

@@ -22,7 +22,11 @@
 #include "walkabout/movement.h"
 #include "walkabout/npcs.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+// The interpreter is the script machine's upper half: its types and operations are this
+// file's vocabulary.
+using namespace script;
 namespace {
 
 // A suspend bit of word 44 switched one way. Some bits answer to two numbers each way, and
@@ -257,4 +261,4 @@ std::span<const Command> state_commands() {
     return kRows;
 }
 
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

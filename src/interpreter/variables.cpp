@@ -10,7 +10,11 @@
 #include "script/memory.h"
 #include "script/script_names.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+// The interpreter is the script machine's upper half: its types and operations are this
+// file's vocabulary.
+using namespace script;
 namespace {
 
 // Sums of 16-bit values kept in a 32-bit variable can go on growing (a counter incremented for
@@ -148,4 +152,4 @@ void run_math(game::Game& game, std::int32_t op) {
     }
 }
 
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

@@ -8,10 +8,10 @@ namespace vellum::game {
 struct Game;
 }
 
-namespace vellum::script {
+namespace vellum::interpreter {
 
 std::int32_t read_variable(game::Game& game, std::int64_t id);
 void write_variable(game::Game& game, std::int64_t id, std::int64_t value);
 void run_math(game::Game& game, std::int32_t op);
 
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

@@ -10,7 +10,7 @@ namespace vellum::game {
 struct Game;
 }
 
-namespace vellum::script {
+namespace vellum::interpreter {
 
 // Tests the top script's wait; true when it is over. Counts down a wait for ticks.
 bool wait_met(game::Game& game);
@@ -25,4 +25,4 @@ void run_npc_request(game::Game& game);
 // definition. The instance, or -1 when it names none.
 int npc_reference(game::Game& game, std::int64_t reference);
 
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

@@ -97,7 +97,7 @@ bool walkabout_tick(game::Game& game) {
     game::read_controls(game);
 
     script::check_on_key(game, map_property(game.map, kMapOnKeyScript));
-    script::run_scripts(game);
+    interpreter::run_scripts(game);
     if (s.quit_requested) return false;
     advance_play_time(game);
     menu::main_menu_step(game);

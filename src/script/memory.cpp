@@ -200,6 +200,10 @@ void script_error(game::Game& game, std::string_view message) {
     input::wait_for_any_key(game.platform);
 }
 
+void end_all_scripts(Machine& machine) {
+    machine.script_top = -1;
+}
+
 void reset_scripts(Machine& machine) {
     machine.script_top = -1;
     machine.buffer_top = 0;

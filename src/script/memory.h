@@ -53,5 +53,7 @@ void set_script_arg(Machine& machine, std::int64_t index, std::int64_t value);
 void script_error(game::Game& game, std::string_view message);
 
 void reset_scripts(Machine& machine);
+// Every running script stops where it stands; their code stays loaded for the cache.
+void end_all_scripts(Machine& machine);
 
 }  // namespace vellum::script

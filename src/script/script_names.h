@@ -138,11 +138,6 @@ struct Command {
     CommandHandler run = nullptr;  // none: the player does not carry it out yet
 };
 
-// Both read the dispatcher's own table (commands.cpp); nullptr when nothing has the name or
-// number.
-const Command* find_command(std::string_view name);
-const Command* command_by_number(std::int32_t number);
-
 // What a table of numbered names must hold to, checked where each table is defined: a name
 // means one thing, and rows kept in order of their numbers cannot hold a number twice.
 template <typename Table>

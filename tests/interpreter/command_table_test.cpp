@@ -14,7 +14,10 @@
 #include "script/script_names.h"
 #include "support/script_game.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+using namespace script;
+
 namespace {
 
 using test::ScriptGame;
@@ -73,4 +76,4 @@ TEST(CommandTable, TheDispatcherTellsOfAMissingHandlerOnceAndOfNothingElse) {
 }
 
 }  // namespace
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

@@ -8,7 +8,10 @@
 #include "script/memory.h"
 #include "support/script_game.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+using namespace script;
+
 namespace {
 
 TEST(FlowCommands, DoorsFightsVehiclesAndLoadsThePlayerLacksAreOneLogLineEach) {
@@ -35,4 +38,4 @@ TEST(FlowCommands, DoorsFightsVehiclesAndLoadsThePlayerLacksAreOneLogLineEach) {
 }
 
 }  // namespace
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

@@ -19,7 +19,10 @@
 #include "walkabout/map.h"
 #include "walkabout/minimap.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+using namespace script;
+
 namespace {
 
 using test::ScriptGame;
@@ -509,4 +512,4 @@ TEST(HeroCommands, MinimapShowsTheMapUntilAKeyAndTheScriptGoesOn) {
 }
 
 }  // namespace
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

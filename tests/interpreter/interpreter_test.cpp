@@ -16,7 +16,10 @@
 #include "support/script_game.h"
 #include "walkabout/map.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+using namespace script;
+
 namespace {
 
 using test::ScriptGame;
@@ -243,4 +246,4 @@ TEST(Interpreter, RequestsRunAfterTheScripts) {
 }
 
 }  // namespace
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

@@ -10,7 +10,10 @@
 #include "party/party.h"
 #include "support/party_fixture.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+using namespace script;
+
 namespace {
 
 using test::ScriptGame;
@@ -170,4 +173,4 @@ TEST(ItemCommands, NewDefaultWeaponReplacesTheOldOneOnlyWhereItIsHeld) {
 }
 
 }  // namespace
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

@@ -10,7 +10,10 @@
 #include "script/memory.h"
 #include "support/script_game.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+using namespace script;
+
 namespace {
 
 using test::ScriptGame;
@@ -104,4 +107,4 @@ TEST(Math, AssigningOperatorsKeepTheirValueAndReachLocalsAndGlobals) {
 }
 
 }  // namespace
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

@@ -20,7 +20,10 @@
 #include "walkabout/map.h"
 #include "walkabout/npcs.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+using namespace script;
+
 namespace {
 
 using test::ScriptGame;
@@ -420,4 +423,4 @@ TEST(NpcCommands, ArgumentsAtTheEndsOfTheirRangeNeitherOverflowNorWrap) {
 }
 
 }  // namespace
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

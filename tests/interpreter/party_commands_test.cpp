@@ -12,7 +12,10 @@
 #include "support/party_fixture.h"
 #include "walkabout/team.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+using namespace script;
+
 namespace {
 
 using test::ScriptGame;
@@ -211,4 +214,4 @@ TEST(PartyCommands, SpellLists) {
 }
 
 }  // namespace
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

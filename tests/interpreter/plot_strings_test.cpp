@@ -22,7 +22,10 @@
 #include "support/temp_dir.h"
 #include "walkabout/drawing.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+using namespace script;
+
 namespace {
 
 constexpr std::int32_t kUntouched = 777;
@@ -345,4 +348,4 @@ TEST(PlotStringDrawing, StringsDrawInOrderSoTheLaterWins) {
 }
 
 }  // namespace
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

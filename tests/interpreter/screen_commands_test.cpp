@@ -30,7 +30,10 @@
 #include "support/temp_dir.h"
 #include "walkabout/drawing.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+using namespace script;
+
 namespace {
 
 using test::ScriptGame;
@@ -505,4 +508,4 @@ TEST(ScreenCommands, ShowPaletteLeavesANewSceneToItsFadeIn) {
 }
 
 }  // namespace
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

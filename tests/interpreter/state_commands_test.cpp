@@ -20,7 +20,10 @@
 #include "support/temp_dir.h"
 #include "walkabout/map.h"
 
-namespace vellum::script {
+namespace vellum::interpreter {
+
+using namespace script;
+
 namespace {
 
 // What the interpreter leaves in script_value before a command runs; a command that gives no
@@ -376,4 +379,4 @@ TEST_F(StateCommands, ClockAndDateFromTheCalendar) {
 }
 
 }  // namespace
-}  // namespace vellum::script
+}  // namespace vellum::interpreter

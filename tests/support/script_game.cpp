@@ -54,7 +54,7 @@ int ScriptGame::start(int id, std::string_view trigger) {
 }
 
 void ScriptGame::run(int passes) {
-    for (int i = 0; i < passes; ++i) script::run_scripts(game);
+    for (int i = 0; i < passes; ++i) interpreter::run_scripts(game);
 }
 
 std::string ScriptGame::log() const {
