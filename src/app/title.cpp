@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/music.h"
+#include "battle/random_battles.h"
 #include "data/debug_log.h"
 #include "data/numbers.h"
 #include "display/palette.h"
@@ -122,8 +123,7 @@ void run_title_loop(game::Game& game) {
     for (;;) {
         inventory::reset_inventory(game);
         walkabout::place_at_start(game);
-        game.walkabout.battle_countdown =
-            static_cast<int>(data::random_spread(game.random, 100, 60));
+        battle::reset_battle_countdown(game);
         game.map.current = game.general_data[data::kGenStartMap];
         script::reset_scripts(game.script);
 

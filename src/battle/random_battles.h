@@ -11,4 +11,8 @@ namespace vellum::battle {
 // part of this player yet: no fight comes.
 void random_battle_step(game::Game& game);
 
+// A new count of steps before the next random battle is tried, 100 give or take 60: for a new
+// game, a new map and a scene that held battles off.
+void reset_battle_countdown(game::Game& game);
+
 }  // namespace vellum::battle

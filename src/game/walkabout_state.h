@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "data/text_box_format.h"
 
@@ -82,6 +83,11 @@ struct State {
     // the first tick.
     double last_counted_second = -1;
 };
+
+// The line at the bottom left of the map, until something else is shown there.
+inline void show_corner_text(State& state, std::string text) {
+    state.debug_text = std::move(text);
+}
 
 // The walkabout ends after this tick and the game goes back to the title.
 inline void request_quit(State& state) {

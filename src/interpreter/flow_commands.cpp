@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "battle/battle.h"
+#include "battle/random_battles.h"
 #include "data/debug_log.h"
 #include "data/general_data.h"
 #include "data/numbers.h"
@@ -20,6 +21,7 @@
 #include "script/memory.h"
 #include "walkabout/doors.h"
 #include "walkabout/map.h"
+#include "walkabout/movement.h"
 #include "walkabout/npcs.h"
 #include "walkabout/text_box.h"
 #include "walkabout/vehicles.h"
@@ -238,11 +240,9 @@ void teleport(game::Game& game) {
     const auto& a = m.args;
     game.map.current = static_cast<int>(
         data::clamp(std::int64_t{a[0]}, 0, game.general_data[data::kGenHighestMap]));
-    for (int e = 0; e < kHeroSlots; ++e) {
-        auto& entry = game.walkabout.trail[static_cast<std::size_t>(e)];
-        entry.x = a[1] * walkabout::kTileSize;
-        entry.y = a[2] * walkabout::kTileSize;
-    }
+    walkabout::place_footsteps(game.walkabout, 0, kHeroSlots - 1,
+                               std::int64_t{a[1]} * walkabout::kTileSize,
+                               std::int64_t{a[2]} * walkabout::kTileSize);
     m.map_request = 1;
     set_wait(m);
 }
@@ -321,7 +321,7 @@ void run_map_request(game::Game& game) {
     game.script.map_request = 0;
     game.map.after_battle = false;
     walkabout::prepare_map(game);
-    game.walkabout.battle_countdown = static_cast<int>(data::random_spread(game.random, 100, 60));
+    battle::reset_battle_countdown(game);
 }
 
 void run_npc_request(game::Game& game) {

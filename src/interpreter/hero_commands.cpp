@@ -61,12 +61,9 @@ void walk_hero(game::Game& game, std::int32_t h, std::int32_t dir, std::int32_t 
 // instead of trailing back to where it was.
 void place_hero_on_tile(game::Game& game, std::int32_t h, std::int32_t x, std::int32_t y) {
     const int first = h * walkabout::kTrailSpacing;
-    const int last = std::min(first + walkabout::kTrailSpacing - 1, walkabout::kTrailLength - 1);
-    for (int e = first; e <= last; ++e) {
-        auto& entry = game.walkabout.trail[static_cast<std::size_t>(e)];
-        entry.x = word_range(x) * kTile;
-        entry.y = word_range(y) * kTile;
-    }
+    walkabout::place_footsteps(game.walkabout, first, first + walkabout::kTrailSpacing - 1,
+                               std::int64_t{word_range(x)} * kTile,
+                               std::int64_t{word_range(y)} * kTile);
 }
 
 // The commands that take a hero slot are ignored for any slot outside 0..3.

@@ -134,7 +134,7 @@ void fill(game::Game& game, PlotString& s) {
 }
 
 void show_string(game::Game& game, PlotString& s) {
-    game.walkabout.debug_text = s.text;
+    walkabout::show_corner_text(game.walkabout, s.text);
 }
 
 void clear_string(game::Game&, PlotString& s) {

@@ -153,7 +153,7 @@ void show_palette(game::Game& game) {
 
 void show_number(game::Game& game) {
     // The number as number_text writes it, without the blank before a positive one.
-    game.walkabout.debug_text = std::to_string(game.script.args[0]);
+    walkabout::show_corner_text(game.walkabout, std::to_string(game.script.args[0]));
 }
 
 void hide_number(game::Game& game) {

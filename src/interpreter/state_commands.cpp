@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "battle/random_battles.h"
 #include "data/bits.h"
 #include "data/general_data.h"
 #include "data/numbers.h"
@@ -39,8 +40,7 @@ void switch_suspend_bit(game::Game& game) {
     // a scene that held battles off must not release one on the very next step.
     if (Bit == data::kSuspendCaterpillar) walkabout::rebuild_trail(game.walkabout);
     if (Bit == data::kSuspendRandomBattles) {
-        game.walkabout.battle_countdown =
-            static_cast<int>(data::random_spread(game.random, 100, 60));
+        battle::reset_battle_countdown(game);
     }
 }
 

@@ -80,11 +80,11 @@ void debug_keys(game::Game& game) {
     if (pressed(input::kKeyF11)) s.walls_off = !s.walls_off;
     if (held(input::kKeyCtrl) && pressed(input::kKeyPadMinus)) {
         game.tick_clock.speed_ms = std::max(game.tick_clock.speed_ms - 1, 10);
-        s.debug_text = std::to_string(game.tick_clock.speed_ms);
+        show_corner_text(s, std::to_string(game.tick_clock.speed_ms));
     }
     if (held(input::kKeyCtrl) && pressed(input::kKeyPadPlus)) {
         game.tick_clock.speed_ms = std::min(game.tick_clock.speed_ms + 1, 160);
-        s.debug_text = std::to_string(game.tick_clock.speed_ms);
+        show_corner_text(s, std::to_string(game.tick_clock.speed_ms));
     }
 }
 

@@ -247,6 +247,14 @@ void reset_trail(State& state) {
     for (auto& e : state.trail) e = TrailEntry{first.x, first.y, first.dir, 0};
 }
 
+void place_footsteps(State& state, int first, int last, std::int64_t x, std::int64_t y) {
+    for (int e = std::max(first, 0); e <= std::min(last, kTrailLength - 1); ++e) {
+        auto& entry = state.trail[static_cast<std::size_t>(e)];
+        entry.x = static_cast<int>(x);
+        entry.y = static_cast<int>(y);
+    }
+}
+
 void rebuild_trail(State& state) {
     auto& t = state.trail;
     for (int i = 0; i < kTrailLength - 1; i += kTrailSpacing) {

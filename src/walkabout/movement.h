@@ -19,6 +19,8 @@ struct State;
 void place_at_start(game::Game& game);
 // Every entry takes entry 0's position and facing, at elevation 0.
 void reset_trail(State& state);
+// Footsteps first..last (clamped to the trail) onto the pixel (x, y), keeping their facing.
+void place_footsteps(State& state, int first, int last, std::int64_t x, std::int64_t y);
 // The footsteps between the four walkers, a quarter of the way each.
 void rebuild_trail(State& state);
 
