@@ -157,7 +157,7 @@ void show_number(game::Game& game) {
 }
 
 void hide_number(game::Game& game) {
-    game.walkabout.debug_text.clear();
+    walkabout::show_corner_text(game.walkabout, {});
 }
 
 constexpr Command kRows[] = {
