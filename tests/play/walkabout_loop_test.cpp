@@ -5,47 +5,30 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <span>
-#include <string>
 #include <vector>
 
 #include "data/bits.h"
-#include "display/font.h"
-#include "display/map_layer.h"
-#include "display/text.h"
 #include "party/party.h"
-#include "play/debug_keys.h"
 #include "support/game_fixture.h"
 #include "support/loaded_game.h"
 #include "support/quiet_platform.h"
-#include "support/screen_text.h"
-#include "support/temp_dir.h"
 #include "support/walkabout_fixture.h"
-#include "walkabout/camera.h"
-#include "walkabout/drawing.h"
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
 #include "walkabout/npcs.h"
-#include "walkabout/play_clock.h"
-#include "walkabout/tile_animation.h"
 
 namespace vellum::walkabout {
 
-using play::debug_keys;
 using play::walkabout_tick;
 namespace {
 
 namespace fs = std::filesystem;
 using platform::TimelineAction;
-using test::Bare;
 using test::kKeyAlt;
 using test::kKeyRight;
-using test::kKeySpace;
 using test::kKeyUp;
 using test::kTickMs;
 using test::Played;
-using test::shows_text;
 
 TEST(Tick, HoldingUpAndRightWalksUpOnly) {
     Played p({{0, TimelineAction::Down, kKeyUp}, {0, TimelineAction::Down, kKeyRight}});

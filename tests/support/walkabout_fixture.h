@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "play/walkabout_loop.h"
 #include "support/game_fixture.h"
+#include "support/loaded_game.h"
 #include "support/quiet_platform.h"
 
 namespace vellum::test {
