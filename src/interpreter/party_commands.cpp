@@ -8,7 +8,6 @@
 #include "game/game.h"
 #include "interpreter/commands.h"
 #include "interpreter/slot_arguments.h"
-#include "inventory/equipment.h"
 #include "inventory/inventory.h"
 #include "party/party.h"
 #include "party/spells.h"
@@ -26,7 +25,6 @@ constexpr int kLastActiveSlot = party::kActiveSlots - 1;
 constexpr int kLastJoinSlot = 37;    // a joining hero never takes slots 38..40
 constexpr int kHighestRemoved = 59;  // the hero numbers command 67 can name
 constexpr int kHighestStatRow = 13;  // hero_stats rows scripts read and write
-constexpr int kHighestItem = inventory::kItemIds - 1;
 // Record numbers are one 16-bit word, so no game has a hero beyond this.
 constexpr std::int64_t kHighestHero = 32767;
 // General-data words holding the highest battle picture (kind 0) and walkabout picture (kind 1).
