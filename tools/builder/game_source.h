@@ -17,27 +17,28 @@
 
 #include "builder/png_image.h"
 #include "builder/record.h"
+#include "data/general_data.h"
 
 namespace vellum::builder {
 
-// Bits of general data word 101.
+// Bits of general data word 101, under the names the player reads them by.
 enum class GameOption : int {
-    pause_in_spell_lists = 0,
-    followers = 1,
-    no_hp_restore_on_level_up = 2,
-    no_mp_restore_on_level_up = 3,
-    inn_skips_dead_heroes = 4,
-    always_show_team = 5,
-    hide_ready_meters = 6,
-    hide_hp_meters = 7,
-    no_debug_keys = 8,
-    level_up_bug = 9,
-    scripts_may_restart = 10,
-    skip_title = 11,
-    skip_load_menu = 12,
-    pause_in_all_hero_menus = 13,
-    hide_hero_pointer = 14,
-    cap_poison_at_9999 = 15,
+    pause_in_spell_lists = data::kOptionPauseInSpellLists,
+    followers = data::kOptionFollowers,
+    no_hp_restore_on_level_up = data::kOptionNoHpRestore,
+    no_mp_restore_on_level_up = data::kOptionNoMpRestore,
+    inn_skips_dead_heroes = data::kOptionRestoreLivingOnly,
+    always_show_team = data::kOptionAlwaysShowTeam,
+    hide_ready_meters = data::kOptionHideReadyMeters,
+    hide_hp_meters = data::kOptionHideHpMeters,
+    no_debug_keys = data::kOptionNoDebugKeys,
+    level_up_bug = data::kOptionLevelUpBug,
+    scripts_may_restart = data::kOptionScriptsMayRestart,
+    skip_title = data::kOptionSkipTitle,
+    skip_load_menu = data::kOptionSkipLoadMenu,
+    pause_in_all_hero_menus = data::kOptionPauseInAllHeroMenus,
+    hide_hero_pointer = data::kOptionHideHeroPointer,
+    cap_poison_at_9999 = data::kOptionCapPoisonAt9999,
 };
 
 // The ".gen" block. Words 0 (highest map), 35 (highest hero), 39 (highest text box) and 100
@@ -64,8 +65,6 @@ struct GeneralData {
 
     void set(GameOption option, bool on = true);
 };
-
-inline constexpr int kGeneralDataWords = 105;
 
 // Row-major page pixels, 320 x 200; the writer stores them in planar order.
 struct Picture {
