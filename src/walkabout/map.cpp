@@ -7,6 +7,7 @@
 #include "audio/music.h"
 #include "data/debug_log.h"
 #include "data/file.h"
+#include "data/map_format.h"
 #include "display/map_layer.h"
 #include "display/pictures.h"
 #include "game/game.h"
@@ -37,8 +38,8 @@ bool file_exists(const std::string& path) {
 // played as far as it fits.
 void check_map_size(game::Game& game) {
     auto& m = game.map;
-    const std::int64_t width = m.tile_map[0];
-    const std::int64_t height = m.tile_map[1];
+    const std::int64_t width = m.tile_map[data::kMapLayerWidth];
+    const std::int64_t height = m.tile_map[data::kMapLayerHeight];
     std::int64_t w = std::clamp<std::int64_t>(width, 1, kMapLayerTiles);
     std::int64_t h = std::clamp<std::int64_t>(height, 1, kMapLayerTiles / w);
     if (w != width || h != height) {
@@ -48,8 +49,8 @@ void check_map_size(game::Game& game) {
     }
     m.width = static_cast<int>(w);
     m.height = static_cast<int>(h);
-    m.tile_map[0] = m.width;
-    m.tile_map[1] = m.height;
+    m.tile_map[data::kMapLayerWidth] = m.width;
+    m.tile_map[data::kMapLayerHeight] = m.height;
 }
 
 // The zone bytes are read once: the map's tiles are all a zone lookup can reach.

@@ -39,8 +39,8 @@ std::string encode_map_layer(const Map& map, const std::vector<std::uint8_t>& la
                          " tiles, the map " + std::to_string(tiles));
     }
     std::vector<std::int32_t> words(kMapLayerHeaderWords + (tiles + 1) / 2, 0);
-    words[0] = map.width;
-    words[1] = map.height;
+    words[kMapLayerWidth] = map.width;
+    words[kMapLayerHeight] = map.height;
     for (std::size_t k = 0; k < tiles; ++k) {
         words[kMapLayerHeaderWords + k / 2] |= layer[k] << (k % 2 == 0 ? 0 : 8);
     }
