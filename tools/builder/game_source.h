@@ -17,7 +17,9 @@
 
 #include "builder/png_image.h"
 #include "builder/record.h"
+#include "data/formation_set_format.h"
 #include "data/general_data.h"
+#include "data/map_format.h"
 
 namespace vellum::builder {
 
@@ -84,13 +86,14 @@ struct Picture {
 struct TileAnimation {
     std::int32_t start_offset = 0;
     std::int32_t disable_tag = 0;
-    std::array<std::int32_t, 9> codes{};  // 0 end, 1 up, 2 down, 3 right, 4 left, 5 wait, 6 tag
-    std::array<std::int32_t, 9> operands{};
+    // 0 end, 1 up, 2 down, 3 right, 4 left, 5 wait, 6 tag
+    std::array<std::int32_t, data::kTileAnimationSteps> codes{};
+    std::array<std::int32_t, data::kTileAnimationSteps> operands{};
 };
 
 struct TileSet {
     Picture picture;
-    std::array<TileAnimation, 2> animations{};
+    std::array<TileAnimation, data::kTileAnimationPatterns> animations{};
 
     static constexpr int kTileSize = 20;
     static constexpr int kTiles = 160;
@@ -348,7 +351,7 @@ struct HeroDefinition {
 // ".efs": one per foe-map zone, zone z using set z - 1.
 struct FormationSet {
     std::int32_t frequency = 0;
-    std::array<std::int32_t, 20> formations{};  // formation + 1, 0 empty
+    std::array<std::int32_t, data::kFormationSetFormations> formations{};  // formation + 1, 0 empty
 };
 
 // A script already assembled: its number and its ".ksx" file. Tests may hand-craft these.
