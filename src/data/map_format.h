@@ -124,7 +124,11 @@ inline constexpr int kEdgeTile = 2;
 
 // A map's ".mn" record: a length byte, then one character a byte.
 inline constexpr int kMapNameRecordBytes = 80;
+inline constexpr int kMapNameLengthByte = 0;
+inline constexpr int kMapNameFirstByte = 1;
+// The player shows no more than this, though the record has room for more.
 inline constexpr int kMapNameMax = 39;
+static_assert(kMapNameFirstByte + kMapNameMax <= kMapNameRecordBytes);
 
 // A tileset's ".tap" record: the two animation patterns, 20 words each from word 20p.
 inline constexpr int kTileAnimationRecordBytes = 80;

@@ -120,9 +120,9 @@ std::string map_name(const game::Game& game, std::int64_t map) {
         return static_cast<unsigned char>(
             (static_cast<std::uint32_t>(record[b / 2]) >> (b % 2 * 8)) & 0xFF);
     };
-    const int length = std::min<int>(byte(0), kMapNameMax);
+    const int length = std::min<int>(byte(data::kMapNameLengthByte), kMapNameMax);
     std::string name;
-    for (int i = 1; i <= length; ++i) name += static_cast<char>(byte(i));
+    for (int i = 0; i < length; ++i) name += static_cast<char>(byte(data::kMapNameFirstByte + i));
     return name;
 }
 

@@ -150,7 +150,8 @@ std::string encode_map_names(std::span<const Map> maps) {
     std::vector<Record> records;
     for (std::size_t m = 0; m < maps.size(); ++m) {
         Record record(kMapNameRecordBytes, "map " + std::to_string(m) + " name");
-        record.set_counted_byte_text(0, maps[m].name, kMapNameRecordBytes - 1);
+        record.set_counted_byte_text(kMapNameLengthByte, maps[m].name,
+                                     kMapNameRecordBytes - kMapNameFirstByte);
         records.push_back(std::move(record));
     }
     return join_records(records);
