@@ -15,6 +15,7 @@
 #include "audio/music.h"
 #include "data/archive.h"
 #include "data/file.h"
+#include "data/formation_set_format.h"
 #include "data/general_data.h"
 #include "data/workdir.h"
 #include "display/font.h"
@@ -175,16 +176,16 @@ void load_game_data(game::Game& game) {
     check_game_version(game, game.general_data[data::kGenFormatVersion]);
     display::set_font(d.text, d.text.font_buffer);
 
-    // Word 0 of each 50-byte record, the hundred records read as one so the file opens once;
-    // what the file does not hold reads as 0.
-    constexpr int kFormationSetWords = 25;
+    // The frequency of each set, the records read as one so the file opens once; what the file
+    // does not hold reads as 0.
+    constexpr auto kSetWords = static_cast<std::size_t>(data::kFormationSetRecordWords);
     auto& frequencies = game.formation_set_frequencies;
-    data::WordBuffer sets(frequencies.size() * kFormationSetWords, 0);
+    data::WordBuffer sets(frequencies.size() * kSetWords, 0);
     data::RecordTarget target;
     data::set_record_target(target, sets, static_cast<int>(sets.size() * 2));
     data::load_record(target, prefix + ".efs", 0);
     for (std::size_t set = 0; set < frequencies.size(); ++set) {
-        frequencies[set] = sets[set * kFormationSetWords];
+        frequencies[set] = sets[set * kSetWords + data::kSetFrequency];
     }
 }
 

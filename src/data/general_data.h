@@ -32,8 +32,14 @@ enum GeneralWord : int {
     kGenPlayHours = 52,
     kGenPlayMinutes = 53,
     kGenPlaySeconds = 54,
+    kGenLoadGameScript = 57,
     kGenTextBoxBackdrop = 58,
     kGenCalibrationLock = 60,
+    // The characters drawn beside a poisoned, stunned or muted hero, and the most one hit does.
+    kGenPoisonChar = 61,
+    kGenStunChar = 62,
+    kGenDamageCap = 63,
+    kGenMuteChar = 64,
     kGenFormatVersion = 95,
     kGenStartingGold = 96,
     kGenBackdropCount = 100,
@@ -59,15 +65,26 @@ enum SuspendBit : int {
 
 // Bits of word 101.
 enum GeneralOption : int {
+    kOptionPauseInSpellLists = 0,
     kOptionFollowers = 1,
     kOptionNoHpRestore = 2,
     kOptionNoMpRestore = 3,
     kOptionRestoreLivingOnly = 4,  // inns and free restores leave the fallen as they are
+    kOptionAlwaysShowTeam = 5,
+    kOptionHideReadyMeters = 6,
+    kOptionHideHpMeters = 7,
     kOptionNoDebugKeys = 8,
     kOptionLevelUpBug = 9,
+    kOptionScriptsMayRestart = 10,
     kOptionSkipTitle = 11,
     kOptionSkipLoadMenu = 12,
+    kOptionPauseInAllHeroMenus = 13,
+    kOptionHideHeroPointer = 14,
+    kOptionCapPoisonAt9999 = 15,
 };
+
+// Every named word lies inside the block the player keeps.
+static_assert(kGenStartMap + 1 == kGeneralDataSize);
 
 inline bool general_option(ConstWordSpan general, int bit) {
     return read_bit(general, kGenOptionBits, bit) != 0;

@@ -5,11 +5,6 @@
 #include "data/file.h"
 
 namespace vellum::data {
-namespace {
-
-constexpr std::int64_t kEntryBytes = 11;
-
-}  // namespace
 
 std::string global_text(const std::filesystem::path& file, std::int64_t index,
                         std::string_view default_text, int max_length) {
@@ -21,8 +16,9 @@ std::string global_text(const std::filesystem::path& file, std::int64_t index,
     if (!info || !info->regular) return fallback;
     const auto size = static_cast<std::int64_t>(info->size);
     // An entry that starts at the very end has no length byte to read: the caller's text stands.
-    if (index >= size / kEntryBytes + 1 || index * kEntryBytes >= size) return fallback;
-    const std::int64_t start = index * kEntryBytes;
+    if (index >= size / kGlobalTextEntryBytes + 1 || index * kGlobalTextEntryBytes >= size)
+        return fallback;
+    const std::int64_t start = index * kGlobalTextEntryBytes;
 
     unsigned char length = 0;
     const Transfer head = in.read_at(static_cast<std::uint64_t>(start), std::span(&length, 1));

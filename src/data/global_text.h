@@ -9,6 +9,8 @@
 
 namespace vellum::data {
 
+inline constexpr std::int64_t kGlobalTextEntryBytes = 11;
+
 // Entry index of the file, cut to max_length; the default when the file is missing or the
 // entry starts at or past its end. A stored length running past the end gives what is there.
 std::string global_text(const std::filesystem::path& file, std::int64_t index,

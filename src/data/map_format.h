@@ -12,6 +12,7 @@ namespace vellum::data {
 // A layer block: the width, the height, then one byte a tile, two to a word.
 inline constexpr std::size_t kMapLayerWords = 16003;
 inline constexpr std::size_t kMapLayerHeaderWords = 2;
+enum MapLayerWord : int { kMapLayerWidth = 0, kMapLayerHeight = 1 };
 // Tiles a layer holds: two to a word after the width and height.
 inline constexpr std::int64_t kMapLayerTiles = (kMapLayerWords - kMapLayerHeaderWords) * 2;
 // Where the foe map's first tile byte lies: the block header, the width and the height.
@@ -112,6 +113,10 @@ enum MapProperty : int {
     kMapDrawOrder,
 };
 
+// The record's words, and one more for the buffer the player keeps them in.
+inline constexpr std::size_t kMapPropertyWords = kMapRecordBytes / 2 + 1;
+static_assert(kMapDrawOrder < kMapRecordBytes / 2);
+
 // Values of kMapEdgeMode.
 inline constexpr int kEdgeCrop = 0;
 inline constexpr int kEdgeWrap = 1;
@@ -119,9 +124,34 @@ inline constexpr int kEdgeTile = 2;
 
 // A map's ".mn" record: a length byte, then one character a byte.
 inline constexpr int kMapNameRecordBytes = 80;
+inline constexpr int kMapNameLengthByte = 0;
+inline constexpr int kMapNameFirstByte = 1;
+// The player shows no more than this, though the record has room for more.
 inline constexpr int kMapNameMax = 39;
+static_assert(kMapNameFirstByte + kMapNameMax <= kMapNameRecordBytes);
 
-// A tileset's ".tap" record: the two animation patterns.
+// A tileset's ".tap" record: the two animation patterns, 20 words each from word 20p.
 inline constexpr int kTileAnimationRecordBytes = 80;
+inline constexpr int kTileAnimationPatterns = 2;
+inline constexpr int kTileAnimationPatternWords = 20;
+inline constexpr int kTileAnimationSteps = 9;
+// The record's words, and one more for the buffer the player keeps them in.
+inline constexpr std::size_t kTileAnimationWords = kTileAnimationRecordBytes / 2 + 1;
+
+// + s: the code and the operand of step s.
+enum TileAnimationWord : int {
+    kAnimationStartOffset = 0,
+    kAnimationDisableTag = 1,
+    kAnimationCodeFirst = 2,
+    kAnimationOperandFirst = 11,
+};
+
+inline constexpr std::size_t tile_animation_word(int pattern, int word) {
+    return static_cast<std::size_t>(pattern * kTileAnimationPatternWords + word);
+}
+
+static_assert(kAnimationCodeFirst + kTileAnimationSteps == kAnimationOperandFirst);
+static_assert(kAnimationOperandFirst + kTileAnimationSteps == kTileAnimationPatternWords);
+static_assert(2 * tile_animation_word(kTileAnimationPatterns, 0) == kTileAnimationRecordBytes);
 
 }  // namespace vellum::data

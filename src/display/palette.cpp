@@ -4,12 +4,13 @@
 #include <optional>
 #include <span>
 
+#include "data/palette_format.h"
+
 namespace vellum::display {
 namespace {
 
-constexpr std::int32_t kRecordLayoutMark = 4444;
-constexpr int kPaletteWords = 8;
-constexpr int kPaletteRecordBytes = 16;
+using data::kPaletteRecordBytes;
+using data::kPaletteWords;
 
 void run_fade(Video& video, platform::Platform& platform, const platform::Palette6& target) {
     auto& shown = video.displayed_palette;
@@ -110,8 +111,8 @@ void load_sprite_palettes(data::WordSpan table, std::span<const PaletteRequest> 
     data::RecordTarget target;
     data::set_record_target(target, record, kPaletteRecordBytes);
     data::load_record(target, file, 0);
-    if (record[0] == kRecordLayoutMark) {
-        const std::int32_t highest = record[1];
+    if (record[data::kPaletteHeaderMark] == data::kPaletteLayoutMark) {
+        const std::int32_t highest = record[data::kPaletteHeaderHighest];
         // Every palette asked for, read in one go: the header record and those up to the
         // highest number wanted that the file has.
         std::int64_t last = -1;

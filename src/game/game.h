@@ -13,6 +13,7 @@
 
 #include "audio/music.h"
 #include "data/bits.h"
+#include "data/formation_set_format.h"
 #include "data/general_data.h"
 #include "data/numbers.h"
 #include "data/records.h"
@@ -57,7 +58,7 @@ struct Session {
 
     // Word 0 of each of the 100 formation sets, read once with the game's data: how often a
     // set's battles come. The random battles will read it.
-    std::array<int, 100> formation_set_frequencies{};
+    std::array<int, data::kFormationSets> formation_set_frequencies{};
 
     input::Keyboard keyboard;
     input::Controls controls{};

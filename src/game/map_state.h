@@ -26,6 +26,7 @@ using data::kMapLayerTiles;
 using data::kMapLayerWords;
 using data::kMapNameMax;
 using data::kMapNameRecordBytes;
+using data::kMapPropertyWords;
 using data::kMapRecordBytes;
 using data::kNpcDefinitionBufferWords;
 using data::kNpcDefinitions;
@@ -33,6 +34,7 @@ using data::kNpcDefinitionWords;
 using data::kNpcInstances;
 using data::kNpcInstanceWords;
 using data::kTileAnimationRecordBytes;
+using data::kTileAnimationWords;
 using data::MapProperty;
 using data::NpcArray;
 using data::NpcField;
@@ -49,7 +51,7 @@ inline constexpr int kSpriteSlotRows = 5;
 
 inline constexpr int kTileSize = 20;  // pixels, both ways
 
-// One of the two tile-animation patterns: its record words are at 20p of tile_animation.
+// One of the two tile-animation patterns: its record words are at tile_animation_word(p, 0).
 struct AnimationCounters {
     int offset = 0;
     int step = 0;
@@ -64,8 +66,8 @@ struct MapState {
     data::WordBuffer npc_instances = data::WordBuffer(kNpcInstanceWords, 0);
     data::WordBuffer npc_definitions = data::WordBuffer(kNpcDefinitionBufferWords, 0);
     data::WordBuffer doors = data::WordBuffer(kDoorWords, 0);
-    data::WordBuffer properties = data::WordBuffer(21, 0);
-    data::WordBuffer tile_animation = data::WordBuffer(41, 0);
+    data::WordBuffer properties = data::WordBuffer(kMapPropertyWords, 0);
+    data::WordBuffer tile_animation = data::WordBuffer(kTileAnimationWords, 0);
     std::array<AnimationCounters, 2> animation{};
     // The foe map's bytes from the start of its file, as far as the map's tiles reach.
     std::vector<std::uint8_t> foe_map;

@@ -9,6 +9,7 @@
 
 #include "data/bits.h"
 #include "data/numbers.h"
+#include "data/tag_name_format.h"
 #include "display/boxes.h"
 #include "display/pages.h"
 #include "display/text.h"
@@ -35,8 +36,6 @@ constexpr int kWordHighest = 32767;
 
 constexpr int kLastTagShown = 1999;
 constexpr int kTagsShown = 5;
-constexpr int kTagNameRecordBytes = 42;
-constexpr int kTagNameMax = 20;
 
 bool pressed(const game::Game& game, int code) {
     return input::key_value(game.keyboard, code) >= 2;
@@ -198,14 +197,16 @@ void word_viewer(game::Game& game, data::WordSpan words, std::string_view label,
 }
 
 std::string tag_name(const game::Game& game, int tag) {
-    data::WordBuffer record(kTagNameRecordBytes / 2, 0);
-    data::RecordTarget target;
-    data::set_record_target(target, record, kTagNameRecordBytes);
-    data::load_record(target, game.game_prefix + ".tmn", tag);
-    const auto length = data::clamp(record[0], 0, kTagNameMax);
+    using namespace data;
+    WordBuffer record(kTagNameRecordBytes / 2, 0);
+    RecordTarget target;
+    set_record_target(target, record, kTagNameRecordBytes);
+    load_record(target, game.game_prefix + ".tmn", tag);
+    const auto length = clamp(record[kTagNameLength], 0, kTagNameMax);
     std::string name;
-    for (std::int64_t i = 1; i <= length; ++i) {
-        name += static_cast<char>(data::clamp(record[static_cast<std::size_t>(i)], 0, 255));
+    for (std::int64_t i = 0; i < length; ++i) {
+        const auto c = record[static_cast<std::size_t>(kTagNameFirst + i)];
+        name += static_cast<char>(clamp(c, 0, 255));
     }
     return name;
 }

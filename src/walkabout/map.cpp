@@ -7,6 +7,7 @@
 #include "audio/music.h"
 #include "data/debug_log.h"
 #include "data/file.h"
+#include "data/map_format.h"
 #include "display/map_layer.h"
 #include "display/pictures.h"
 #include "game/game.h"
@@ -37,8 +38,8 @@ bool file_exists(const std::string& path) {
 // played as far as it fits.
 void check_map_size(game::Game& game) {
     auto& m = game.map;
-    const std::int64_t width = m.tile_map[0];
-    const std::int64_t height = m.tile_map[1];
+    const std::int64_t width = m.tile_map[data::kMapLayerWidth];
+    const std::int64_t height = m.tile_map[data::kMapLayerHeight];
     std::int64_t w = std::clamp<std::int64_t>(width, 1, kMapLayerTiles);
     std::int64_t h = std::clamp<std::int64_t>(height, 1, kMapLayerTiles / w);
     if (w != width || h != height) {
@@ -48,8 +49,8 @@ void check_map_size(game::Game& game) {
     }
     m.width = static_cast<int>(w);
     m.height = static_cast<int>(h);
-    m.tile_map[0] = m.width;
-    m.tile_map[1] = m.height;
+    m.tile_map[data::kMapLayerWidth] = m.width;
+    m.tile_map[data::kMapLayerHeight] = m.height;
 }
 
 // The zone bytes are read once: the map's tiles are all a zone lookup can reach.
@@ -119,9 +120,9 @@ std::string map_name(const game::Game& game, std::int64_t map) {
         return static_cast<unsigned char>(
             (static_cast<std::uint32_t>(record[b / 2]) >> (b % 2 * 8)) & 0xFF);
     };
-    const int length = std::min<int>(byte(0), kMapNameMax);
+    const int length = std::min<int>(byte(data::kMapNameLengthByte), kMapNameMax);
     std::string name;
-    for (int i = 1; i <= length; ++i) name += static_cast<char>(byte(i));
+    for (int i = 0; i < length; ++i) name += static_cast<char>(byte(data::kMapNameFirstByte + i));
     return name;
 }
 

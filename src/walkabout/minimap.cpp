@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "data/map_format.h"
 #include "display/boxes.h"
 #include "display/map_layer.h"
 #include "game/controls.h"
@@ -30,9 +31,11 @@ int key(const game::Game& game, int code) {
 int minimap_tile(const game::Game& game, int t) {
     const auto& anim = game.map.tile_animation;
     if (t >= display::kFirstAnimatedB) {
-        t = anim[20] + (t - display::kFirstAnimatedB);
+        t = anim[data::tile_animation_word(1, data::kAnimationStartOffset)] +
+            (t - display::kFirstAnimatedB);
     } else if (t >= display::kFirstAnimatedA) {
-        t = anim[0] + (t - display::kFirstAnimatedA);
+        t = anim[data::tile_animation_word(0, data::kAnimationStartOffset)] +
+            (t - display::kFirstAnimatedA);
     }
     return t >= 0 && t < display::kTileSetTiles ? t : 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "data/map_format.h"
 #include "display/map_layer.h"
 #include "display/text.h"
 #include "game/game.h"
@@ -16,8 +17,6 @@
 namespace vellum::walkabout {
 namespace {
 
-constexpr int kPatternWords = 20;
-constexpr int kAnimationSteps = 9;
 constexpr int kMaxStepsPerTick = 10;
 // A pattern without an end code keeps moving for as long as the map is shown. Past this bound
 // no tile byte can reach the tile set any more, and stopping there keeps the sum from
@@ -25,7 +24,7 @@ constexpr int kMaxStepsPerTick = 10;
 constexpr std::int64_t kOffsetBound = std::int64_t{1} << 30;
 
 int pattern_word(const MapState& m, int pattern, int word) {
-    return m.tile_animation[static_cast<std::size_t>(pattern * kPatternWords + word)];
+    return m.tile_animation[data::tile_animation_word(pattern, word)];
 }
 
 void move_offset(int& offset, std::int64_t by) {
@@ -39,19 +38,21 @@ void move_offset(int& offset, std::int64_t by) {
 }  // namespace
 
 int tile_animation_offset(const MapState& map, int pattern) {
-    return pattern_word(map, pattern, 0) + map.animation[static_cast<std::size_t>(pattern)].offset;
+    return pattern_word(map, pattern, data::kAnimationStartOffset) +
+           map.animation[static_cast<std::size_t>(pattern)].offset;
 }
 
 void step_tile_animation(game::Game& game) {
     auto& m = game.map;
-    for (int p = 0; p < 2; ++p) {
+    for (int p = 0; p < data::kTileAnimationPatterns; ++p) {
         auto& a = m.animation[static_cast<std::size_t>(p)];
-        if (data::check_tag(game.tags, pattern_word(m, p, 1), 0) != 0) continue;
+        if (data::check_tag(game.tags, pattern_word(m, p, data::kAnimationDisableTag), 0) != 0)
+            continue;
         a.delay = a.delay > 0 ? a.delay - 1 : 0;
         if (a.delay > 0) continue;
         for (int n = 0; n < kMaxStepsPerTick && a.delay == 0; ++n) {
-            const int code = pattern_word(m, p, 2 + a.step);
-            const int operand = pattern_word(m, p, 11 + a.step);
+            const int code = pattern_word(m, p, data::kAnimationCodeFirst + a.step);
+            const int operand = pattern_word(m, p, data::kAnimationOperandFirst + a.step);
             bool advance = true;
             switch (code) {
                 case 0:
@@ -84,7 +85,7 @@ void step_tile_animation(game::Game& game) {
                 default:
                     break;
             }
-            if (advance) a.step = a.step >= kAnimationSteps - 1 ? 0 : a.step + 1;
+            if (advance) a.step = a.step >= data::kTileAnimationSteps - 1 ? 0 : a.step + 1;
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "display/pictures.h"
 #include "display/sprites.h"
 #include "support/game_fixture.h"
+#include "support/loaded_game.h"
 #include "support/temp_dir.h"
 
 namespace vellum {
@@ -601,6 +602,25 @@ TEST(Builder, TagNamesFormationSetsAndBrowserTitle) {
     ASSERT_EQ(browse.size(), 80u);
     EXPECT_EQ(browse.substr(0, 14), std::string("\x0C\0The Dry Well", 14));
     EXPECT_EQ(browse.substr(40, 15), std::string("\x0D\0A short visit", 15));
+}
+
+TEST(Builder, FormationSetFrequenciesReadBackByThePlayer) {
+    // The player reads only each record's first word, stepping over the rest, so a stride that
+    // drifts from the record size shows in every set after the first.
+    GameSource game;
+    const std::int32_t frequencies[] = {7, 0, 30, 255};
+    for (const auto frequency : frequencies) {
+        builder::FormationSet set;
+        set.frequency = frequency;
+        set.formations.fill(9);
+        game.formation_sets.push_back(set);
+    }
+    test::TempDir dir;
+    const auto loaded = test::load_game(test::write_test_game(game, dir.path()));
+    const auto& read = loaded->game.formation_set_frequencies;
+    for (std::size_t s = 0; s < read.size(); ++s) {
+        EXPECT_EQ(read[s], s < std::size(frequencies) ? frequencies[s] : 0) << "set " << s;
+    }
 }
 
 TEST(Builder, ScriptsAndSongs) {

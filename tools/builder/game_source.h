@@ -17,27 +17,30 @@
 
 #include "builder/png_image.h"
 #include "builder/record.h"
+#include "data/formation_set_format.h"
+#include "data/general_data.h"
+#include "data/map_format.h"
 
 namespace vellum::builder {
 
-// Bits of general data word 101.
+// Bits of general data word 101, under the names the player reads them by.
 enum class GameOption : int {
-    pause_in_spell_lists = 0,
-    followers = 1,
-    no_hp_restore_on_level_up = 2,
-    no_mp_restore_on_level_up = 3,
-    inn_skips_dead_heroes = 4,
-    always_show_team = 5,
-    hide_ready_meters = 6,
-    hide_hp_meters = 7,
-    no_debug_keys = 8,
-    level_up_bug = 9,
-    scripts_may_restart = 10,
-    skip_title = 11,
-    skip_load_menu = 12,
-    pause_in_all_hero_menus = 13,
-    hide_hero_pointer = 14,
-    cap_poison_at_9999 = 15,
+    pause_in_spell_lists = data::kOptionPauseInSpellLists,
+    followers = data::kOptionFollowers,
+    no_hp_restore_on_level_up = data::kOptionNoHpRestore,
+    no_mp_restore_on_level_up = data::kOptionNoMpRestore,
+    inn_skips_dead_heroes = data::kOptionRestoreLivingOnly,
+    always_show_team = data::kOptionAlwaysShowTeam,
+    hide_ready_meters = data::kOptionHideReadyMeters,
+    hide_hp_meters = data::kOptionHideHpMeters,
+    no_debug_keys = data::kOptionNoDebugKeys,
+    level_up_bug = data::kOptionLevelUpBug,
+    scripts_may_restart = data::kOptionScriptsMayRestart,
+    skip_title = data::kOptionSkipTitle,
+    skip_load_menu = data::kOptionSkipLoadMenu,
+    pause_in_all_hero_menus = data::kOptionPauseInAllHeroMenus,
+    hide_hero_pointer = data::kOptionHideHeroPointer,
+    cap_poison_at_9999 = data::kOptionCapPoisonAt9999,
 };
 
 // The ".gen" block. Words 0 (highest map), 35 (highest hero), 39 (highest text box) and 100
@@ -65,8 +68,6 @@ struct GeneralData {
     void set(GameOption option, bool on = true);
 };
 
-inline constexpr int kGeneralDataWords = 105;
-
 // Row-major page pixels, 320 x 200; the writer stores them in planar order.
 struct Picture {
     static constexpr int kWidth = 320;
@@ -85,13 +86,14 @@ struct Picture {
 struct TileAnimation {
     std::int32_t start_offset = 0;
     std::int32_t disable_tag = 0;
-    std::array<std::int32_t, 9> codes{};  // 0 end, 1 up, 2 down, 3 right, 4 left, 5 wait, 6 tag
-    std::array<std::int32_t, 9> operands{};
+    // 0 end, 1 up, 2 down, 3 right, 4 left, 5 wait, 6 tag
+    std::array<std::int32_t, data::kTileAnimationSteps> codes{};
+    std::array<std::int32_t, data::kTileAnimationSteps> operands{};
 };
 
 struct TileSet {
     Picture picture;
-    std::array<TileAnimation, 2> animations{};
+    std::array<TileAnimation, data::kTileAnimationPatterns> animations{};
 
     static constexpr int kTileSize = 20;
     static constexpr int kTiles = 160;
@@ -349,7 +351,7 @@ struct HeroDefinition {
 // ".efs": one per foe-map zone, zone z using set z - 1.
 struct FormationSet {
     std::int32_t frequency = 0;
-    std::array<std::int32_t, 20> formations{};  // formation + 1, 0 empty
+    std::array<std::int32_t, data::kFormationSetFormations> formations{};  // formation + 1, 0 empty
 };
 
 // A script already assembled: its number and its ".ksx" file. Tests may hand-craft these.

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "builder/build_error.h"
+#include "data/general_data.h"
 #include "data/text.h"
 
 namespace vellum::builder {
@@ -166,35 +167,39 @@ std::string encode_archinym(const GameSource& game) {
 }
 
 std::vector<std::int32_t> general_data_words(const GameSource& game) {
+    // The player reads these words by the same names.
+    using namespace data;
     const GeneralData& g = game.general;
-    int size = kGeneralDataWords;
+    auto size = kGeneralDataSize;
     for (const auto& [word, value] : g.words) {
         if (word < 0 || word > 16383) {
             throw BuildError("general data: no word " + std::to_string(word));
         }
-        size = std::max(size, word + 1);
+        size = std::max(size, static_cast<std::size_t>(word) + 1);
     }
-    std::vector<std::int32_t> words(static_cast<std::size_t>(size), 0);
-    words[0] = highest(game.maps.size());
-    words[1] = g.title_picture;
-    words[2] = g.title_music;
-    words[3] = g.victory_music;
-    words[35] = highest(game.heroes.size());
-    words[39] = highest(game.text_boxes.size());
-    words[41] = g.new_game_script;
-    words[42] = g.death_script;
-    words[57] = g.load_game_script;
-    words[61] = g.poison_char;
-    words[62] = g.stun_char;
-    words[63] = g.damage_cap;
-    words[64] = g.mute_char;
-    words[95] = g.format_version;
-    words[96] = g.starting_gold;
-    words[100] = static_cast<std::int32_t>(game.pictures.size());
-    words[101] = g.options;
-    words[102] = g.start_x;
-    words[103] = g.start_y;
-    words[104] = g.start_map;
+    std::vector<std::int32_t> words(size, 0);
+    const std::pair<GeneralWord, std::int32_t> fields[] = {
+        {kGenHighestMap, highest(game.maps.size())},
+        {kGenTitlePicture, g.title_picture},
+        {kGenTitleSong, g.title_music},
+        {kGenVictorySong, g.victory_music},
+        {kGenHighestHero, highest(game.heroes.size())},
+        {kGenHighestTextBox, highest(game.text_boxes.size())},
+        {kGenNewGameScript, g.new_game_script},
+        {kGenDeathScript, g.death_script},
+        {kGenLoadGameScript, g.load_game_script},
+        {kGenPoisonChar, g.poison_char},
+        {kGenStunChar, g.stun_char},
+        {kGenDamageCap, g.damage_cap},
+        {kGenMuteChar, g.mute_char},
+        {kGenFormatVersion, g.format_version},
+        {kGenStartingGold, g.starting_gold},
+        {kGenBackdropCount, static_cast<std::int32_t>(game.pictures.size())},
+        {kGenOptionBits, g.options},
+        {kGenStartX, g.start_x},
+        {kGenStartY, g.start_y},
+        {kGenStartMap, g.start_map}};
+    for (const auto& [word, value] : fields) words[static_cast<std::size_t>(word)] = value;
     for (const auto& [word, value] : g.words) words[static_cast<std::size_t>(word)] = value;
     return words;
 }

@@ -2,6 +2,8 @@
 
 #include "builder/build_error.h"
 #include "builder/lumps.h"
+#include "data/map_format.h"
+#include "data/palette_format.h"
 
 namespace vellum::builder {
 
@@ -17,10 +19,11 @@ std::string encode_master_palette(const MasterColours& colours) {
 }
 
 std::string encode_palettes(std::span<const SpritePalette> palettes) {
-    constexpr int kRecordLayoutMark = 4444;
-    Record header(16, "16-colour palette header");
-    header.set_word(0, kRecordLayoutMark);
-    header.set_word(1, static_cast<std::int32_t>(palettes.size()) - 1);
+    // The player reads the header by the same names.
+    using namespace data;
+    Record header(kPaletteRecordBytes, "16-colour palette header");
+    header.set_word(kPaletteHeaderMark, kPaletteLayoutMark);
+    header.set_word(kPaletteHeaderHighest, static_cast<std::int32_t>(palettes.size()) - 1);
     std::string out = header.bytes();
     for (const auto& palette : palettes) {
         out.append(reinterpret_cast<const char*>(palette.data()), palette.size());
@@ -59,17 +62,21 @@ std::string encode_tilesets(std::span<const TileSet> tilesets) {
 }
 
 std::string encode_tile_animations(std::span<const TileSet> tilesets) {
+    // The walkabout reads the record by the same names.
+    using namespace data;
     std::vector<Record> records;
     for (std::size_t t = 0; t < tilesets.size(); ++t) {
-        Record record(80, "tile set " + std::to_string(t) + " animation");
-        for (std::size_t p = 0; p < 2; ++p) {
-            const TileAnimation& pattern = tilesets[t].animations[p];
-            const std::size_t base = 20 * p;
-            record.set_word(base, pattern.start_offset);
-            record.set_word(base + 1, pattern.disable_tag);
-            for (std::size_t s = 0; s < 9; ++s) {
-                record.set_word(base + 2 + s, pattern.codes[s]);
-                record.set_word(base + 11 + s, pattern.operands[s]);
+        Record record(kTileAnimationRecordBytes, "tile set " + std::to_string(t) + " animation");
+        for (int p = 0; p < kTileAnimationPatterns; ++p) {
+            const TileAnimation& pattern = tilesets[t].animations[static_cast<std::size_t>(p)];
+            record.set_word(tile_animation_word(p, kAnimationStartOffset), pattern.start_offset);
+            record.set_word(tile_animation_word(p, kAnimationDisableTag), pattern.disable_tag);
+            for (int s = 0; s < kTileAnimationSteps; ++s) {
+                const auto step = static_cast<std::size_t>(s);
+                record.set_word(tile_animation_word(p, kAnimationCodeFirst + s),
+                                pattern.codes[step]);
+                record.set_word(tile_animation_word(p, kAnimationOperandFirst + s),
+                                pattern.operands[step]);
             }
         }
         records.push_back(std::move(record));

@@ -39,8 +39,8 @@ std::string encode_map_layer(const Map& map, const std::vector<std::uint8_t>& la
                          " tiles, the map " + std::to_string(tiles));
     }
     std::vector<std::int32_t> words(kMapLayerHeaderWords + (tiles + 1) / 2, 0);
-    words[0] = map.width;
-    words[1] = map.height;
+    words[kMapLayerWidth] = map.width;
+    words[kMapLayerHeight] = map.height;
     for (std::size_t k = 0; k < tiles; ++k) {
         words[kMapLayerHeaderWords + k / 2] |= layer[k] << (k % 2 == 0 ? 0 : 8);
     }
@@ -150,7 +150,8 @@ std::string encode_map_names(std::span<const Map> maps) {
     std::vector<Record> records;
     for (std::size_t m = 0; m < maps.size(); ++m) {
         Record record(kMapNameRecordBytes, "map " + std::to_string(m) + " name");
-        record.set_counted_byte_text(0, maps[m].name, kMapNameRecordBytes - 1);
+        record.set_counted_byte_text(kMapNameLengthByte, maps[m].name,
+                                     kMapNameRecordBytes - kMapNameFirstByte);
         records.push_back(std::move(record));
     }
     return join_records(records);

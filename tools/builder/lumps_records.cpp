@@ -3,8 +3,12 @@
 
 #include "builder/build_error.h"
 #include "builder/lumps.h"
+#include "data/browse_format.h"
+#include "data/formation_set_format.h"
+#include "data/global_text.h"
 #include "data/hero_format.h"
 #include "data/item_format.h"
+#include "data/tag_name_format.h"
 #include "data/text_box_format.h"
 
 namespace vellum::builder {
@@ -138,7 +142,7 @@ const std::map<int, std::string>& default_global_texts() {
 
 std::string encode_global_texts(const std::map<int, std::string>& texts) {
     if (texts.empty()) return {};
-    constexpr std::size_t kEntry = 11;
+    constexpr auto kEntry = static_cast<std::size_t>(data::kGlobalTextEntryBytes);
     std::string out;
     std::vector<bool> taken;
     // Returns false, writing nothing, when the text would overlap one placed before.
@@ -179,6 +183,8 @@ std::string encode_global_texts(const std::map<int, std::string>& texts) {
 }
 
 std::string encode_tag_names(const std::map<int, std::string>& names) {
+    // The debug tag display reads the record by the same names.
+    using namespace data;
     if (names.empty()) return {};
     std::vector<Record> records;
     const int last = names.rbegin()->first;
@@ -186,9 +192,10 @@ std::string encode_tag_names(const std::map<int, std::string>& names) {
         if (tag < 0) throw BuildError("tag name " + std::to_string(tag) + ": no such tag");
     }
     for (int t = 0; t <= last; ++t) {
-        Record record(42, "tag " + std::to_string(t) + " name");
+        Record record(kTagNameRecordBytes, "tag " + std::to_string(t) + " name");
         const auto it = names.find(t);
-        record.set_counted_word_text(0, it == names.end() ? "" : it->second, 20);
+        record.set_counted_word_text(kTagNameLength, it == names.end() ? "" : it->second,
+                                     kTagNameMax);
         records.push_back(std::move(record));
     }
     return join_records(records);
@@ -237,25 +244,34 @@ std::string encode_heroes(std::span<const HeroDefinition> heroes) {
 }
 
 std::string encode_formation_sets(std::span<const FormationSet> sets) {
+    // The player reads the record by the same names.
+    using namespace data;
     std::vector<Record> records;
     for (std::size_t i = 0; i < sets.size(); ++i) {
-        Record record(50, "formation set " + std::to_string(i));
-        record.set_word(0, sets[i].frequency);
-        for (std::size_t f = 0; f < 20; ++f) record.set_word(1 + f, sets[i].formations[f]);
+        Record record(kFormationSetRecordBytes, "formation set " + std::to_string(i));
+        record.set_word(kSetFrequency, sets[i].frequency);
+        for (std::size_t f = 0; f < kFormationSetFormations; ++f) {
+            record.set_word(kSetFormationFirst + f, sets[i].formations[f]);
+        }
         records.push_back(std::move(record));
     }
     return join_records(records);
 }
 
 std::string encode_browse(const BrowseInfo& browse) {
-    Record title(40, "browse.txt title");
-    Record description(40, "browse.txt description");
-    for (auto [record, text] :
-         {std::pair{&title, &browse.title}, std::pair{&description, &browse.description}}) {
-        record->set_word(0, static_cast<std::int32_t>(text->size()));
-        record->set_chars(2, *text, 38);
+    // The game browser will read the records by the same names.
+    using namespace data;
+    const std::pair<BrowseRecord, const std::string*> texts[kBrowseRecords] = {
+        {kBrowseTitle, &browse.title}, {kBrowseDescription, &browse.description}};
+    std::string out;
+    for (const auto& [which, text] : texts) {
+        Record record(kBrowseRecordBytes,
+                      which == kBrowseTitle ? "browse.txt title" : "browse.txt description");
+        record.set_word(kBrowseLengthWord, static_cast<std::int32_t>(text->size()));
+        record.set_chars(kBrowseTextByte, *text, kBrowseTextMax);
+        out += record.bytes();
     }
-    return title.bytes() + description.bytes();
+    return out;
 }
 
 }  // namespace vellum::builder
