@@ -179,7 +179,7 @@ void load_game_data(game::Game& game) {
     // The frequency of each set, the records read as one so the file opens once; what the file
     // does not hold reads as 0.
     constexpr auto kSetWords = static_cast<std::size_t>(data::kFormationSetRecordWords);
-    auto& frequencies = game.formation_set_frequencies;
+    auto& frequencies = game.battle_data.formation_set_frequencies;
     data::WordBuffer sets(frequencies.size() * kSetWords, 0);
     data::RecordTarget target;
     data::set_record_target(target, sets, static_cast<int>(sets.size() * 2));

@@ -13,12 +13,12 @@
 
 #include "audio/music.h"
 #include "data/bits.h"
-#include "data/formation_set_format.h"
 #include "data/general_data.h"
 #include "data/numbers.h"
 #include "data/records.h"
 #include "data/settings.h"
 #include "display/display.h"
+#include "game/battle_state.h"
 #include "game/inventory_state.h"
 #include "game/map_state.h"
 #include "game/party_state.h"
@@ -56,9 +56,8 @@ struct Session {
     std::string game_prefix;
     bool game_given_directly = true;
 
-    // Word 0 of each of the 100 formation sets, read once with the game's data: how often a
-    // set's battles come. The random battles will read it.
-    std::array<int, data::kFormationSets> formation_set_frequencies{};
+    // What the battles read once from the game's data.
+    battle::BattleData battle_data;
 
     input::Keyboard keyboard;
     input::Controls controls{};

@@ -617,7 +617,7 @@ TEST(Builder, FormationSetFrequenciesReadBackByThePlayer) {
     }
     test::TempDir dir;
     const auto loaded = test::load_game(test::write_test_game(game, dir.path()));
-    const auto& read = loaded->game.formation_set_frequencies;
+    const auto& read = loaded->game.battle_data.formation_set_frequencies;
     for (std::size_t s = 0; s < read.size(); ++s) {
         EXPECT_EQ(read[s], s < std::size(frequencies) ? frequencies[s] : 0) << "set " << s;
     }
