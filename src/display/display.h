@@ -1,6 +1,6 @@
 #pragma once
-// The display subsystem's state for one game run: pages and the displayed palette, the game's
-// palettes, the font and text colours, and the map drawing state.
+// The display subsystem's state for the whole run: pages and the displayed palette, the game's
+// palettes, the font and text colours, and the map view, which a new game resets.
 
 #include "display/map_layer.h"
 #include "display/pages.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A map's lumps and the tables they are loaded into, and prepare_map, which makes the map in
-// current_map the one the party walks on.
+// map.current the one the party walks on.
 
 #include <array>
 #include <cstdint>
