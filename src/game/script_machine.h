@@ -71,11 +71,11 @@ struct Machine {
     std::array<std::int32_t, kMaxCommandArgs> args{};
     bool resume_now = false;
 
-    // What scripts ask for between ticks; 0 when nothing is asked.
+    // What scripts ask for between ticks; 0 (or false) when nothing is asked.
     std::int32_t box_request = 0;
     std::int32_t door_request = 0;    // door + 1
     std::int32_t battle_request = 0;  // formation + 1
-    std::int32_t map_request = 0;     // 1: the map and position stored by the teleport
+    bool map_request = false;         // the map and position the teleport stored
     std::int32_t npc_request = 0;     // instance + 1
 };
 

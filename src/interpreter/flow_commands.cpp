@@ -243,7 +243,7 @@ void teleport(game::Game& game) {
     walkabout::place_footsteps(game.walkabout, 0, kHeroSlots - 1,
                                std::int64_t{a[1]} * walkabout::kTileSize,
                                std::int64_t{a[2]} * walkabout::kTileSize);
-    m.map_request = 1;
+    m.map_request = true;
     set_wait(m);
 }
 
@@ -318,7 +318,7 @@ void run_battle_request(game::Game& game) {
 }
 
 void run_map_request(game::Game& game) {
-    game.script.map_request = 0;
+    game.script.map_request = false;
     game.map.after_battle = false;
     walkabout::prepare_map(game);
     battle::reset_battle_countdown(game);

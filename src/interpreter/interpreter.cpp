@@ -579,7 +579,7 @@ void after_run_requests(game::Game& game) {
     if (m.box_request > 0) run_box_request(game);
     if (m.door_request > 0) run_door_request(game);
     if (m.battle_request > 0) run_battle_request(game);
-    if (m.map_request > 0) run_map_request(game);
+    if (m.map_request) run_map_request(game);
     if (m.npc_request > 0) run_npc_request(game);
 }
 

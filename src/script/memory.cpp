@@ -211,7 +211,7 @@ void reset_scripts(Machine& machine) {
     machine.box_request = 0;
     machine.door_request = 0;
     machine.battle_request = 0;
-    machine.map_request = 0;
+    machine.map_request = false;
     machine.npc_request = 0;
     free_stack(machine);
     create_stack(machine);
