@@ -238,8 +238,9 @@ void activate_npc(game::Game& game) {
 void teleport(game::Game& game) {
     auto& m = game.script;
     const auto& a = m.args;
-    game.map.current = static_cast<int>(
-        data::clamp(std::int64_t{a[0]}, 0, game.general_data[data::kGenHighestMap]));
+    walkabout::go_to_map(
+        game, static_cast<int>(
+                  data::clamp(std::int64_t{a[0]}, 0, game.general_data[data::kGenHighestMap])));
     walkabout::place_footsteps(game.walkabout, 0, kHeroSlots - 1,
                                std::int64_t{a[1]} * walkabout::kTileSize,
                                std::int64_t{a[2]} * walkabout::kTileSize);
@@ -319,8 +320,7 @@ void run_battle_request(game::Game& game) {
 
 void run_map_request(game::Game& game) {
     game.script.map_request = false;
-    game.map.after_battle = false;
-    walkabout::prepare_map(game);
+    walkabout::arrive_by_script(game);
     battle::reset_battle_countdown(game);
 }
 

@@ -185,28 +185,6 @@ std::int64_t clamp_y(const game::Game& game, std::int32_t y) {
     return data::clamp(y, 0, walkabout::map_height(game.map) - 1);
 }
 
-// A header word that decides how the map is shown or heard takes effect at once, not only at
-// the next visit.
-void write_map_header(game::Game& game, std::int32_t word, std::int32_t value) {
-    auto& m = game.map;
-    m.properties[static_cast<std::size_t>(word)] = value;
-    switch (word) {
-        case walkabout::kMapMusic:
-            walkabout::play_map_music(game);
-            break;
-        case walkabout::kMapEdgeMode:
-            walkabout::apply_edge_rule(game);
-            break;
-        case walkabout::kMapEdgeTile:
-            if (walkabout::map_property(m, walkabout::kMapEdgeMode) == walkabout::kEdgeTile) {
-                walkabout::apply_edge_rule(game);
-            }
-            break;
-        default:
-            break;
-    }
-}
-
 void map_number(game::Game& game) {
     game.script.script_value = game.map.current;
 }
@@ -262,7 +240,7 @@ void read_map_header(game::Game& game) {
 
 void write_map_header_command(game::Game& game) {
     const auto& a = game.script.args;
-    if (a[0] >= 0 && a[0] < kMapHeaderWords) write_map_header(game, a[0], a[1]);
+    if (a[0] >= 0 && a[0] < kMapHeaderWords) walkabout::set_map_property(game, a[0], a[1]);
 }
 
 void show_backdrop(game::Game& game) {

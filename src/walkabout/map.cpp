@@ -288,4 +288,34 @@ void prepare_map(game::Game& game) {
     m.after_load = false;
 }
 
+void set_map_property(game::Game& game, int word, std::int32_t value) {
+    auto& m = game.map;
+    if (word < 0 || word >= static_cast<int>(m.properties.size())) return;
+    m.properties[static_cast<std::size_t>(word)] = value;
+    switch (word) {
+        case kMapMusic:
+            play_map_music(game);
+            break;
+        case kMapEdgeMode:
+            apply_edge_rule(game);
+            break;
+        case kMapEdgeTile:
+            if (map_property(m, kMapEdgeMode) == kEdgeTile) {
+                apply_edge_rule(game);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void go_to_map(game::Game& game, int map) {
+    game.map.current = map;
+}
+
+void arrive_by_script(game::Game& game) {
+    game.map.after_battle = false;
+    prepare_map(game);
+}
+
 }  // namespace vellum::walkabout

@@ -40,6 +40,13 @@ void load_tile_page(game::Game& game, int tileset);
 void load_tile_animation(game::Game& game, int tileset);
 // What the map view draws beyond the map's edges, from the edge mode and edge tile words.
 void apply_edge_rule(game::Game& game);
+// A header word as a script writes it; one that decides how the map is shown or heard takes
+// effect at once, not only at the next visit. A word outside the header is ignored.
+void set_map_property(game::Game& game, int word, std::int32_t value);
+// The map the party goes to at its next arrival.
+void go_to_map(game::Game& game, int map);
+// A script's map change: the map is prepared as a plain arrival, never as one after a battle.
+void arrive_by_script(game::Game& game);
 // The map's song, or silence for a map without one.
 void play_map_song(game::Game& game);
 // The same, unless scripts keep the map's music out (suspend bit 9).
