@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "display/boxes.h"
-#include "display/map_layer.h"
-#include "game/controls.h"
 #include "game/game.h"
-#include "input/controls.h"
 #include "input/keys.h"
 #include "input/scan_codes.h"
-#include "input/tick.h"
 #include "script/debug_views.h"
 #include "walkabout/camera.h"
 #include "walkabout/map.h"
 #include "walkabout/minimap.h"
-#include "walkabout/movement.h"
 
 namespace vellum::play {
 
@@ -26,9 +20,6 @@ namespace {
 int key(const game::Game& game, int code) {
     return input::key_value(game.keyboard, code);
 }
-
-// The clock the play time counts by: seconds since midnight, which is why a clock that goes
-// back by more than an hour is read as a new day rather than as time running backwards.
 
 }  // namespace
 

@@ -3,20 +3,15 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "display/map_layer.h"
-#include "display/text.h"
 #include "game/game.h"
-#include "game/script_globals.h"
-#include "script/debug_views.h"
-#include "walkabout/camera.h"
 #include "walkabout/map.h"
-#include "walkabout/movement.h"
-#include "walkabout/npcs.h"
-#include "walkabout/text_box.h"
 
 namespace vellum::walkabout {
 namespace {
 
+// The far bound first and then 0: on a map smaller than the screen the camera rests at the
+// map's top-left corner instead of jumping between 0 and the (negative) far bound as the
+// leader crosses it.
 int clamp_axis(int camera, std::int64_t far) {
     return static_cast<int>(data::max_of(data::min_of(camera, far), 0));
 }

@@ -1,14 +1,10 @@
 #include "walkabout/drawing.h"
 
-#include <cstdint>
-#include <cstdlib>
-
 #include "display/map_layer.h"
 #include "display/text.h"
 #include "game/game.h"
 #include "game/script_globals.h"
 #include "script/debug_views.h"
-#include "walkabout/camera.h"
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
 #include "walkabout/npcs.h"

@@ -79,9 +79,12 @@ void load_doors(game::Game& game) {
     data::load_record(target, file, game.map.current);
     auto& doors = game.map.doors;
     std::fill(doors.begin(), doors.end(), 0);
-    std::copy_n(record.begin(), data::door_word(data::kDoorExists, 0), doors.begin());
+    // The places are kept as they are; the file's word per door for whether it exists becomes
+    // one bit per door where those words began.
+    const std::size_t exists = data::door_word(data::kDoorExists, 0);
+    std::copy_n(record.begin(), exists, doors.begin());
     for (int i = 0; i < kDoors; ++i) {
-        data::set_bit(doors, data::kDoorExists * kDoors, i,
+        data::set_bit(doors, static_cast<std::int64_t>(exists), i,
                       record[data::door_word(data::kDoorExists, i)] != 0);
     }
 }

@@ -1,8 +1,5 @@
 #include "walkabout/minimap.h"
 
-#include <algorithm>
-#include <string>
-
 #include "data/map_format.h"
 #include "display/boxes.h"
 #include "display/map_layer.h"
@@ -10,10 +7,7 @@
 #include "game/game.h"
 #include "input/controls.h"
 #include "input/keys.h"
-#include "input/scan_codes.h"
 #include "input/tick.h"
-#include "script/debug_views.h"
-#include "walkabout/drawing.h"
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
 #include "walkabout/play_clock.h"
@@ -25,9 +19,8 @@ int key(const game::Game& game, int code) {
     return input::key_value(game.keyboard, code);
 }
 
-// The clock the play time counts by: seconds since midnight, which is why a clock that goes
-// back by more than an hour is read as a new day rather than as time running backwards.
-
+// A tile byte the mini-map can sample: animated bytes stand for the first frame of their
+// pattern.
 int minimap_tile(const game::Game& game, int t) {
     const auto& anim = game.map.tile_animation;
     if (t >= display::kFirstAnimatedB) {

@@ -1,32 +1,18 @@
 #include "walkabout/play_clock.h"
 
-#include <algorithm>
-#include <string>
-
-#include "display/boxes.h"
-#include "display/map_layer.h"
-#include "game/controls.h"
 #include "game/game.h"
-#include "input/controls.h"
-#include "input/keys.h"
-#include "input/scan_codes.h"
-#include "input/tick.h"
-#include "script/debug_views.h"
-#include "walkabout/map.h"
-#include "walkabout/movement.h"
 
 namespace vellum::walkabout {
 namespace {
 
 constexpr int kMaxPlayDays = 32767;
 
+// The clock the play time counts by: seconds since midnight, which is why a clock that goes
+// back by more than an hour is read as a new day rather than as time running backwards.
 double clock_seconds(game::Game& game) {
     const auto t = game.platform.calendar_time();
     return t.hour * 3600.0 + t.minute * 60.0 + t.second;
 }
-
-// A tile byte the mini-map can sample: animated bytes stand for the first frame of their
-// pattern.
 
 }  // namespace
 

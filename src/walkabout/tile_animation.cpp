@@ -1,23 +1,15 @@
 #include "walkabout/tile_animation.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "data/map_format.h"
-#include "display/map_layer.h"
-#include "display/text.h"
 #include "game/game.h"
-#include "game/script_globals.h"
-#include "script/debug_views.h"
-#include "walkabout/map.h"
-#include "walkabout/movement.h"
-#include "walkabout/npcs.h"
-#include "walkabout/text_box.h"
 
 namespace vellum::walkabout {
 namespace {
 
 constexpr int kMaxStepsPerTick = 10;
+
 // A pattern without an end code keeps moving for as long as the map is shown. Past this bound
 // no tile byte can reach the tile set any more, and stopping there keeps the sum from
 // overflowing.
@@ -30,10 +22,6 @@ int pattern_word(const MapState& m, int pattern, int word) {
 void move_offset(int& offset, std::int64_t by) {
     offset = static_cast<int>(data::clamp(offset + by, -kOffsetBound, kOffsetBound));
 }
-
-// The far bound first and then 0: on a map smaller than the screen the camera rests at the
-// map's top-left corner instead of jumping between 0 and the (negative) far bound as the
-// leader crosses it.
 
 }  // namespace
 
