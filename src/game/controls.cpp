@@ -11,7 +11,7 @@
 
 namespace vellum::game {
 
-void read_controls(game::Game& game) {
+void read_controls(Game& game) {
     const auto& keys = game.keyboard.key_state;
     auto& controls = game.controls;
 

@@ -24,8 +24,8 @@ namespace {
 
 constexpr int kEscCode = 1;
 
-// The first lines, each given its line break, until `max_bytes` are gathered; a line is taken
-// whole however long it is, and an unreadable rest of the file counts as its end.
+// The first lines, each given its line break, until `max_bytes` are gathered; a line longer than
+// that is cut there, and an unreadable rest of the file counts as its end.
 std::string read_first_lines(data::File& in, int max_lines, std::size_t max_bytes) {
     std::string text;
     std::string pending;
@@ -33,7 +33,8 @@ std::string read_first_lines(data::File& in, int max_lines, std::size_t max_byte
     char chunk[4096];
     for (int n = 0; n < max_lines && text.size() < max_bytes; ++n) {
         std::size_t cut;
-        while ((cut = pending.find('\n')) == std::string::npos && !at_end) {
+        while ((cut = pending.find('\n')) == std::string::npos && !at_end &&
+               pending.size() < max_bytes) {
             const data::Transfer got = in.read(std::span(chunk));
             pending.append(chunk, got.bytes);
             at_end = !got.ok() || got.bytes < sizeof chunk;
