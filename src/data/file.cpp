@@ -127,10 +127,6 @@ bool File::fail() {
     return false;
 }
 
-int File::release() {
-    return std::exchange(fd_, -1);
-}
-
 bool File::close() {
     if (fd_ < 0) return true;
     // Linux frees the descriptor even when close fails, so it is never tried twice.
@@ -173,12 +169,6 @@ bool File::resize(std::uint64_t size) {
         return false;
     }
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return fail();
-    error_.clear();
-    return true;
-}
-
-bool File::flush() {
-    if (::fdatasync(fd_) != 0) return fail();
     error_.clear();
     return true;
 }

@@ -74,8 +74,6 @@ class File {
 
     // For the few calls this module has no reason to wrap (locks, kernel copies).
     int native() const { return fd_; }
-    // Hands the descriptor over to the caller, who closes it.
-    int release();
     // False, with error(), when the system reports a failure at closing; closed either way.
     bool close();
 
@@ -83,8 +81,6 @@ class File {
     std::optional<std::uint64_t> size();
     bool seek(std::uint64_t offset);
     bool resize(std::uint64_t size);
-    // Pushes what was written through to the disk.
-    bool flush();
 
     // Read from the position (or at `offset`, leaving the position) until `into` is full or the
     // file ends. Bytes read before an error are in `into` and counted.

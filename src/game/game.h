@@ -89,7 +89,6 @@ struct Game : Session, GameState {
     explicit Game(platform::Platform& platform) : Session(platform) {}
 
     GameState& state() { return *this; }
-    const GameState& state() const { return *this; }
 };
 
 }  // namespace vellum::game
