@@ -136,3 +136,36 @@ def shrine():
         t.rect(x, 20, 3, 100, C("stone", 8))
         t.ellipse(x + 7, 40, 5, 6, C("gold", 13))
     return t
+
+
+def walkabout_strip(frame):
+    """Eight walkabout frames (20 x 20) side by side, two per direction."""
+    sheet = Canvas(160, 20)
+    for f in range(8):
+        sheet.blit(frame(f % 2), 20 * f, 0)
+    return sheet
+
+
+def statue(step):
+    """The stone guardian by the well, its lamp eyes flickering."""
+    t = Canvas(20, 20)
+    t.rect(5, 6, 10, 12, C("stone", 8))
+    t.rect(5, 6, 2, 12, C("stone", 10))
+    t.rect(7, 2, 6, 5, C("stone", 9))
+    t.rect(8, 4, 1, 1, C("gold", 14 if step == 0 else 11))
+    t.rect(11, 4, 1, 1, C("gold", 14 if step == 0 else 11))
+    t.ellipse(10, 11, 2.5, 3, C("gold", 12))
+    t.rect(3, 17, 14, 2, C("stone", 6))
+    t.outline(C("stone", 2))
+    return t
+
+
+def moths(step):
+    """A flutter of dust moths over the grass."""
+    t = Canvas(20, 20)
+    for i, (x, y) in enumerate(((4, 5), (12, 3), (8, 11), (14, 12))):
+        dy = (i + step) % 2
+        t.rect(x, y + dy, 2, 2, C("sand", 9))
+        t.rect(x + 2, y + dy, 2, 2, C("sand", 11))
+        t.set(x + 2, y + 1 + dy, C("wood", 3))
+    return t

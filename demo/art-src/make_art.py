@@ -69,6 +69,8 @@ def main():
     write_png(out("sprites", "small-enemy", "moth.png"), battle_art.moth())
     write_png(out("sprites", "medium-enemy", "wisp.png"), battle_art.wisp())
     write_png(out("sprites", "large-enemy", "guardian.png"), battle_art.guardian())
+    write_png(out("sprites", "walkabout", "statue.png"), battle_art.walkabout_strip(battle_art.statue))
+    write_png(out("sprites", "walkabout", "moths.png"), battle_art.walkabout_strip(battle_art.moths))
     write_png(out("pictures", "meadow.png"), battle_art.meadow())
     write_png(out("pictures", "shrine.png"), battle_art.shrine())
 

@@ -1,19 +1,17 @@
 #include "battle/battle.h"
 
-#include <string>
-
-#include "data/debug_log.h"
+#include "game/game.h"
 
 namespace vellum::battle {
 
-void fight_from_box(game::Game& /*game*/, int formation, int box) {
-    data::log_not_yet("Text box " + std::to_string(box),
-                      "a battle with formation " + std::to_string(formation));
+Outcome fight_from_box(game::Game& game, int formation, int /*box*/) {
+    return fight(game, formation);
 }
 
-void fight_from_script(game::Game& /*game*/, int formation) {
-    data::log_not_built("The battle with formation " + std::to_string(formation) +
-                        ", asked for by a script,");
+Outcome fight_from_script(game::Game& game, int formation) {
+    const Outcome outcome = fight(game, formation);
+    game.script.script_value = outcome.result;
+    return outcome;
 }
 
 }  // namespace vellum::battle

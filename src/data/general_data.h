@@ -17,6 +17,7 @@ enum GeneralWord : int {
     kGenVictorySong = 3,
     kGenHighestAttack = 34,
     kGenHighestHero = 35,
+    kGenHighestEnemy = 36,
     kGenHighestFormation = 37,
     kGenHighestTextBox = 39,
     kGenNewGameScript = 41,

@@ -315,7 +315,12 @@ void run_door_request(game::Game& game) {
 void run_battle_request(game::Game& game) {
     const int formation = game.script.battle_request - 1;
     game.script.battle_request = 0;
-    battle::fight_from_script(game, formation);
+    const auto outcome = battle::fight_from_script(game, formation);
+    walkabout::return_after_battle(game, outcome.result, outcome.fatal);
+    battle::reset_battle_countdown(game);
+    game.display.palettes.fade_in_pending = 3;
+    // Keys held through the fight do not count as new presses afterwards.
+    input::poll_keys(game.keyboard, game.platform);
 }
 
 void run_map_request(game::Game& game) {

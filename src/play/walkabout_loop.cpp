@@ -21,7 +21,7 @@
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
 #include "walkabout/npcs.h"
-#include "walkabout/play_clock.h"
+#include "game/play_clock.h"
 #include "walkabout/text_box.h"
 #include "walkabout/vehicles.h"
 

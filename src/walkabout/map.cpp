@@ -316,6 +316,13 @@ void go_to_map(game::Game& game, int map) {
     game.map.current = map;
 }
 
+void return_after_battle(game::Game& game, int result, bool fatal) {
+    game.walkabout.game_over = fatal;
+    game.map.after_battle = true;
+    game.map.battle_result = result;
+    prepare_map(game);
+}
+
 void arrive_by_script(game::Game& game) {
     game.map.after_battle = false;
     prepare_map(game);

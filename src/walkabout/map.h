@@ -47,6 +47,9 @@ void set_map_property(game::Game& game, int word, std::int32_t value);
 void go_to_map(game::Game& game, int map);
 // A script's map change: the map is prepared as a plain arrival, never as one after a battle.
 void arrive_by_script(game::Game& game);
+// Back from a fight: a lost one is the game's defeat, and the map is prepared again as after a
+// battle (NPCs stay, the map's after-battle script is given the result).
+void return_after_battle(game::Game& game, int result, bool fatal);
 // The map's song, or silence for a map without one.
 void play_map_song(game::Game& game);
 // The same, unless scripts keep the map's music out (suspend bit 9).

@@ -10,7 +10,7 @@
 #include "input/tick.h"
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
-#include "walkabout/play_clock.h"
+#include "game/play_clock.h"
 
 namespace vellum::walkabout {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "audio/music.h"
 #include "battle/battle.h"
+#include "battle/random_battles.h"
 #include "data/bits.h"
 #include "data/debug_log.h"
 #include "data/general_data.h"
@@ -256,7 +257,10 @@ void close_text_box(game::Game& game) {
             data::clamp(std::int64_t{game.party.gold} + t.words[kBoxMoney], 0, kMostGold));
     }
     if (condition(game, kBoxBattleTag)) {
-        battle::fight_from_box(game, t.words[kBoxBattleFormation], t.number);
+        const auto outcome = battle::fight_from_box(game, t.words[kBoxBattleFormation], t.number);
+        return_after_battle(game, outcome.result, outcome.fatal);
+        battle::reset_battle_countdown(game);
+        game.display.palettes.fade_in_pending = 1;
     }
     if (condition(game, kBoxItemTag)) {
         const int item = t.words[kBoxItem];

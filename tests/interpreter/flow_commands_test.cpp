@@ -14,14 +14,12 @@ using namespace script;
 
 namespace {
 
-TEST(FlowCommands, DoorsFightsVehiclesAndLoadsThePlayerLacksAreOneLogLineEach) {
+TEST(FlowCommands, DoorsVehiclesAndLoadsThePlayerLacksAreOneLogLineEach) {
     const struct {
         std::string call;
         std::string line;
     } cases[] = {
         {"use_door(5)", "Door 5, asked for by a script, is not part of this player yet\n"},
-        {"fight(0)",
-         "The battle with formation 0, asked for by a script, is not part of this player yet\n"},
         {"leave_vehicle()",
          "Leaving a vehicle (script command 34) is not part of this player yet\n"},
         {"load_from_slot(2)",

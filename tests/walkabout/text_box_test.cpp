@@ -351,13 +351,11 @@ TEST(ClosingBoxes, AFreeRestoreHealsTheActiveParty) {
 
 // What a box asks of the battles, shops, inns and doors still to come is one line in the log
 // each, and the rest of the box's actions still happen.
-TEST(ClosingBoxes, BattlesShopsInnsAndDoorsThePlayerLacksAreOneLogLineEach) {
+TEST(ClosingBoxes, ShopsInnsAndDoorsThePlayerLacksAreOneLogLineEach) {
     const struct {
         void (*set)(builder::TextBox& b);
         std::string line;
     } cases[] = {
-        {[](builder::TextBox& b) { b.battle_tag = -1, b.battle_formation = 7; },
-         "Text box 0 asks for a battle with formation 7, which is not part of this player yet\n"},
         {[](builder::TextBox& b) { b.shop_tag = -1, b.shop = 3; },
          "Text box 0 asks for shop 2, which is not part of this player yet\n"},
         {[](builder::TextBox& b) { b.shop_tag = -1, b.shop = -40; },

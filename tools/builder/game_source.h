@@ -396,6 +396,48 @@ struct Attack {
     void set_bit(int bit) { bits.at(static_cast<std::size_t>(bit / 16)) |= 1 << (bit % 16); }
 };
 
+// ".dt1": 160 words, the values as stored.
+struct Enemy {
+    std::string name;                                      // at most 16
+    std::int32_t steal_availability = -1;                  // 17: 0 once, < 0 nothing, > 0 always
+    std::int32_t steal_item = 0;                           // 18: item number
+    std::int32_t steal_chance = 0;                         // 19
+    std::int32_t rare_steal_item = 0;                      // 20
+    std::int32_t rare_steal_chance = 0;                    // 21
+    std::int32_t picture = 0;                              // 53: record of the size's lump
+    std::int32_t palette = 0;                              // 54
+    std::int32_t size = 0;                                 // 55: 0 small, 1 medium, 2 large
+    std::int32_t gold = 0;                                 // 56
+    std::int32_t experience = 0;                           // 57
+    std::int32_t drop_item = 0;                            // 58: item number
+    std::int32_t drop_chance = 0;                          // 59
+    std::int32_t rare_drop_item = 0;                       // 60
+    std::int32_t rare_drop_chance = 0;                     // 61
+    std::array<std::int32_t, 12> stats{};                  // 62..73
+    std::array<std::int32_t, 5> bits{};                    // 74..78
+    std::array<std::int32_t, 12> spawns{};                 // 79..90: enemy + 1
+    std::int32_t spawn_count = 0;                          // 91
+    std::array<std::array<std::int32_t, 5>, 3> attacks{};  // 92..106: attack + 1
+    WordOverrides words;
+
+    void set_bit(int bit) { bits.at(static_cast<std::size_t>(bit / 16)) |= 1 << (bit % 16); }
+};
+
+// ".for": 40 words.
+struct FormationSlot {
+    std::int32_t enemy = 0;  // enemy + 1, 0 empty
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+struct Formation {
+    std::array<FormationSlot, 8> slots{};
+    std::int32_t backdrop = 0;  // ".mxs" record
+    std::int32_t music = 0;     // song + 1, 0 keeps the music
+    std::int32_t backdrop_frames = 0;
+    std::int32_t frame_ticks = 0;
+};
+
 // A script already assembled: its number and its ".ksx" file. Tests may hand-craft these.
 struct CompiledScript {
     std::int32_t id = 0;
@@ -437,6 +479,8 @@ struct GameSource {
     std::vector<TextBox> text_boxes;
     std::vector<Item> items;
     std::vector<Attack> attacks;
+    std::vector<Enemy> enemies;
+    std::vector<Formation> formations;
     std::map<int, std::string> global_texts;  // ".stt" entry -> text
     std::map<int, std::string> tag_names;     // ".tmn" tag -> name (at most 20)
     std::vector<HeroDefinition> heroes = {HeroDefinition{}};

@@ -107,6 +107,13 @@ void write_attacks(const GameSource& game, std::vector<Lump>& out) {
     add(out, data::kExtensionSizesLump, encode_extension_sizes());
 }
 
+void write_enemies_and_formations(const GameSource& game, std::vector<Lump>& out) {
+    if (!game.enemies.empty()) add(out, lump_name(game, "dt1"), encode_enemies(game.enemies));
+    if (!game.formations.empty()) {
+        add(out, lump_name(game, "for"), encode_formations(game.formations));
+    }
+}
+
 void write_formation_sets(const GameSource& game, std::vector<Lump>& out) {
     if (!game.formation_sets.empty()) {
         add(out, lump_name(game, "efs"), encode_formation_sets(game.formation_sets));
@@ -142,6 +149,7 @@ constexpr LumpWriterEntry kLumpWriters[] = {
     {"texts", write_texts},
     {"heroes", write_heroes},
     {"attacks", write_attacks},
+    {"enemies and formations", write_enemies_and_formations},
     {"formation sets", write_formation_sets},
     {"scripts", write_scripts},
     {"songs", write_songs},
@@ -194,6 +202,8 @@ std::vector<std::int32_t> general_data_words(const GameSource& game) {
         {kGenVictorySong, g.victory_music},
         {kGenHighestAttack, highest(game.attacks.size())},
         {kGenHighestHero, highest(game.heroes.size())},
+        {kGenHighestEnemy, highest(game.enemies.size())},
+        {kGenHighestFormation, highest(game.formations.size())},
         {kGenHighestTextBox, highest(game.text_boxes.size())},
         {kGenNewGameScript, g.new_game_script},
         {kGenDeathScript, g.death_script},

@@ -67,6 +67,8 @@ std::string encode_heroes(std::span<const HeroDefinition> heroes);
 std::string encode_attack_records(std::span<const Attack> attacks);
 std::string encode_attack_extensions(std::span<const Attack> attacks);
 std::string encode_extension_sizes();
+std::string encode_enemies(std::span<const Enemy> enemies);
+std::string encode_formations(std::span<const Formation> formations);
 std::string encode_formation_sets(std::span<const FormationSet> sets);
 std::string encode_browse(const BrowseInfo& browse);
 // The ".ksp" lump: the assembled sources and the compiled scripts, one "<id>.ksx" each.

@@ -76,7 +76,7 @@ void read_box(Context& ctx, const TextFile& file, const Section& section, TextBo
     }
     if (auto v = s.take("battle")) {
         const auto [what, cond] = split_if(v->value);
-        box.battle_formation = parse_number(v->where, what, 0, 32767, "formation number");
+        box.battle_formation = ctx.formation(v->where, what);
         box.battle_tag = ctx.if_condition(v->where, cond);
     }
     const auto shop = s.take("shop");

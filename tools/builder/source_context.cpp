@@ -160,4 +160,16 @@ std::int32_t Context::attack(const Where& where, std::string_view text) const {
     return attacks.get(where, t);
 }
 
+std::int32_t Context::enemy(const Where& where, std::string_view text) const {
+    const std::string t = trim(text);
+    if (is_number(t)) return parse_number(where, t, 0, 32766, "enemy number");
+    return enemies.get(where, t);
+}
+
+std::int32_t Context::formation(const Where& where, std::string_view text) const {
+    const std::string t = trim(text);
+    if (is_number(t)) return parse_number(where, t, 0, 32767, "formation number");
+    return formations.get(where, t);
+}
+
 }  // namespace vellum::builder::source

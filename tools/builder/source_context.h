@@ -59,6 +59,8 @@ struct Context {
     NameTable heroes{"hero"};
     NameTable encounters{"encounter"};
     NameTable attacks{"attack"};
+    NameTable enemies{"enemy"};
+    NameTable formations{"formation"};
     std::array<NameTable, kSpriteKinds> sprites;
     std::array<std::vector<int>, kSpriteKinds> sprite_palettes;  // palette of each set
     std::map<int, NameTable> doors;                              // by map number
@@ -88,6 +90,9 @@ struct Context {
     std::int32_t item(const Where& where, std::string_view text) const;
     // An attack by name or number: the plain number, not + 1.
     std::int32_t attack(const Where& where, std::string_view text) const;
+    // An enemy or a formation by name or number.
+    std::int32_t enemy(const Where& where, std::string_view text) const;
+    std::int32_t formation(const Where& where, std::string_view text) const;
 };
 
 // The parts of the reader, in the order read_source_tree runs them.
@@ -105,6 +110,8 @@ struct ContentFiles {
     std::optional<TextFile> heroes;
     std::optional<TextFile> encounters;
     std::optional<TextFile> attacks;
+    std::optional<TextFile> enemies;
+    std::optional<TextFile> formations;
     std::vector<TextFile> boxes;
     std::vector<TextFile> maps;  // in map number order after name_maps
 };
@@ -121,6 +128,8 @@ void read_items(Context& ctx, const TextFile& file);
 void read_heroes(Context& ctx, const TextFile& file);
 void read_encounters(Context& ctx, const TextFile& file);
 void read_attacks(Context& ctx, const TextFile& file);
+void read_enemies(Context& ctx, const TextFile& file);
+void read_formations(Context& ctx, const TextFile& file);
 void read_texts(Context& ctx);
 void read_boxes(Context& ctx, const std::vector<TextFile>& files);
 void read_map(Context& ctx, const TextFile& file, int number);

@@ -326,6 +326,8 @@ GameSource read_source_tree(const fs::path& dir) {
     content.heroes = ctx.optional_text_file("heroes.txt");
     content.encounters = ctx.optional_text_file("encounters.txt");
     content.attacks = ctx.optional_text_file("attacks.txt");
+    content.enemies = ctx.optional_text_file("enemies.txt");
+    content.formations = ctx.optional_text_file("formations.txt");
     for (const auto& relative : ctx.files_in("boxes")) {
         if (source::lower(relative.extension().string()) != ".txt")
             source::unexpected_file(ctx, relative, ".txt");
@@ -338,6 +340,10 @@ GameSource read_source_tree(const fs::path& dir) {
     }
     if (content.items) source::name_table_records(*content.items, "item", ctx.items);
     if (content.attacks) source::name_table_records(*content.attacks, "attack", ctx.attacks);
+    if (content.enemies) source::name_table_records(*content.enemies, "enemy", ctx.enemies);
+    if (content.formations) {
+        source::name_table_records(*content.formations, "formation", ctx.formations);
+    }
     if (!content.heroes) throw error_at(ctx.shown("heroes.txt"), 0, "missing: a game needs a hero");
     source::name_table_records(*content.heroes, "hero", ctx.heroes);
     if (content.encounters) {
@@ -348,6 +354,8 @@ GameSource read_source_tree(const fs::path& dir) {
     source::read_scripts(ctx);
 
     if (content.attacks) source::read_attacks(ctx, *content.attacks);
+    if (content.enemies) source::read_enemies(ctx, *content.enemies);
+    if (content.formations) source::read_formations(ctx, *content.formations);
     if (content.items) source::read_items(ctx, *content.items);
     source::read_heroes(ctx, *content.heroes);
     if (content.encounters) source::read_encounters(ctx, *content.encounters);

@@ -26,6 +26,8 @@ assembler::Symbols script_symbols(const Context& ctx) {
     add("item", ctx.items);
     add("hero", ctx.heroes);
     add("attack", ctx.attacks);
+    add("enemy", ctx.enemies);
+    add("formation", ctx.formations);
     add("box", ctx.boxes);
     add("map", ctx.maps);
     for (const auto& [map, number] : ctx.maps.numbers()) {

@@ -191,8 +191,7 @@ void read_encounters(Context& ctx, const TextFile& file) {
             const auto formations = words(v->value);
             if (formations.size() > 20) v->where.fail("at most 20 formations");
             for (std::size_t f = 0; f < formations.size(); ++f) {
-                set.formations[f] =
-                    parse_number(v->where, formations[f], 0, 32766, "formation number") + 1;
+                set.formations[f] = ctx.formation(v->where, formations[f]) + 1;
             }
         } else {
             file.at(section.line).fail("the encounter has no \"formations\"");

@@ -62,9 +62,9 @@ namespace {
 std::optional<std::pair<std::string, std::string>> section_header(const std::string& line) {
     if (line.size() < 3 || line.front() != '[' || line.back() != ']') return std::nullopt;
     const auto parts = words(line.substr(1, line.size() - 2));
-    static const char* const kKinds[] = {"box",       "item",   "hero",  "encounter", "palette",
-                                         "animation", "legend", "tiles", "zones",     "npc",
-                                         "npcs",      "doors",  "links", "attack"};
+    static const char* const kKinds[] = {
+        "box",   "item", "hero", "encounter", "palette", "animation", "legend", "tiles",
+        "zones", "npc",  "npcs", "doors",     "links",   "attack",    "enemy",  "formation"};
     if (parts.size() == 2 && lower(parts[0]) == "zone" && lower(parts[1]) == "legend") {
         return std::pair{std::string("zone legend"), std::string()};
     }

@@ -1,4 +1,4 @@
-#include "walkabout/play_clock.h"
+#include "game/play_clock.h"
 
 #include "game/game.h"
 

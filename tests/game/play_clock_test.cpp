@@ -1,6 +1,6 @@
 // The play-time clock.
 
-#include "walkabout/play_clock.h"
+#include "game/play_clock.h"
 
 #include <gtest/gtest.h>
 
