@@ -318,8 +318,6 @@ constexpr Command kRows[] = {
     {152, "spell_menu", 1, 1},
     {157, "order_menu", 0, 0},
     {158, "team_menu", 0, 0},
-    {230, "read_enemy", 2, 2},
-    {231, "write_enemy", 3, 3},
 };
 static_assert(numbers_rise_and_names_differ(kRows));
 
