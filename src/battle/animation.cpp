@@ -684,6 +684,7 @@ void build_animation(game::Game& game, BattleState& b) {
         s.visible = false;
         s.cycle = attack_word(b, kAttackFrameCycle);
         s.cycle_step = 0;
+        touch_picture(b, p);
     }
     const int klass = attack_word(b, kAttackTargetClass);
     auto& list = target_list(b, a);
@@ -715,6 +716,7 @@ void build_animation(game::Game& game, BattleState& b) {
                                      stats[party::kMaximum][party::kStatWeaponPicture],
                                      game.game_prefix);
         sprite(b, kWeaponSprite).palette = kWeaponPalette;
+        touch_picture(b, kWeaponSprite);
     }
     int hits = attack_word(b, kAttackHits);
     if (attack_bit(b.attack, kBitFixedHits) == 0) {

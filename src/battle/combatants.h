@@ -46,14 +46,19 @@ inline std::int32_t& enemy_word(BattleState& b, int c, int word) {
         .enemy_records[static_cast<std::size_t>(c - kFirstEnemy)][static_cast<std::size_t>(word)];
 }
 inline std::int32_t enemy_word(const BattleState& b, int c, int word) {
-    return b.enemy_records[static_cast<std::size_t>(c - kFirstEnemy)]
-                          [static_cast<std::size_t>(word)];
+    return b
+        .enemy_records[static_cast<std::size_t>(c - kFirstEnemy)][static_cast<std::size_t>(word)];
 }
 inline int attack_word(const BattleState& b, int word) {
     return b.attack[static_cast<std::size_t>(word)];
 }
 inline std::array<int, kTargetListSize>& target_list(BattleState& b, int c) {
     return b.targets[static_cast<std::size_t>(c)];
+}
+
+// The sprite's picture or palette changed: drawing decodes it again.
+inline void touch_picture(BattleState& b, int s) {
+    ++b.picture_generation[static_cast<std::size_t>(s)];
 }
 
 // A party slot 0..3 that holds a hero.

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "battle/combatants.h"
 #include "data/general_data.h"
 #include "data/numbers.h"
 #include "display/boxes.h"
 #include "display/pages.h"
+#include "display/palette.h"
 #include "display/sprites.h"
 #include "display/text.h"
 #include "game/game.h"
@@ -34,42 +36,107 @@ const display::SpriteKind& kind_of(const BattleSprite& s, int index) {
     return display::kSpriteKinds[1];
 }
 
+// The frame decoded from page 3 into screen colours, row by row, mirrored when asked.
+const DrawnFrame& drawn_frame(game::Game& game, BattleState& b, int s,
+                              const display::SpriteKind& kind, int frame, bool mirrored) {
+    DrawnFrame& d = b.drawn_frames[static_cast<std::size_t>(s)]
+                                  [static_cast<std::size_t>(2 * frame + (mirrored ? 1 : 0))];
+    const int generation = b.picture_generation[static_cast<std::size_t>(s)];
+    if (d.generation == generation) return d;
+    const auto source = display::page_pixels(game.display.video, kSpritePage);
+    const std::int64_t start =
+        std::int64_t{cache_row(s)} * display::kPageWidth + std::int64_t{frame} * kind.frame_bytes();
+    const auto& palettes = game.display.palettes.sprite_palettes;
+    const int offset = 16 * sprite(b, s).palette;
+    d.width = kind.width;
+    d.height = kind.height;
+    d.colours.assign(static_cast<std::size_t>(kind.width * kind.height), 0);
+    d.cover.assign(d.colours.size(), 0);
+    // The cached frame goes down each column, two pixels to a byte, the first in the high
+    // nibble; bytes past the page read as 0.
+    for (int column = 0; column < kind.width; ++column) {
+        for (int r = 0; r < kind.height; ++r) {
+            const std::int64_t k = std::int64_t{column} * kind.height + r;
+            const std::int64_t at = start + k / 2;
+            const int byte = at >= 0 && at < static_cast<std::int64_t>(source.size())
+                                 ? source[static_cast<std::size_t>(at)]
+                                 : 0;
+            const int v = k % 2 == 0 ? byte >> 4 : byte & 0xF;
+            if (v == 0) continue;
+            const int x = mirrored ? kind.width - 1 - column : column;
+            const auto i = static_cast<std::size_t>(r * kind.width + x);
+            d.colours[i] =
+                static_cast<std::uint8_t>(display::palette_table_byte(palettes, offset + v));
+            d.cover[i] = 0xFF;
+        }
+    }
+    d.generation = generation;
+    return d;
+}
+
+// Row by row, clipped to the page and the clip rectangle.
+void blit(display::Video& video, const DrawnFrame& d, int x, int y, int page) {
+    auto target = display::page_pixels(video, page);
+    if (target.empty()) return;
+    const display::ClipRect& clip = video.clip;
+    const int x1 = std::max({x, clip.x1, 0}),
+              x2 = std::min({x + d.width - 1, clip.x2, display::kPageWidth - 1});
+    const int y1 = std::max({y, clip.y1, 0}),
+              y2 = std::min({y + d.height - 1, clip.y2, display::kPageHeight - 1});
+    if (x1 > x2 || y1 > y2) return;
+    video.current_page = page;
+    const int n = x2 - x1 + 1;
+    for (int row = y1; row <= y2; ++row) {
+        const std::size_t from = static_cast<std::size_t>((row - y) * d.width + (x1 - x));
+        std::uint8_t* to = target.data() + static_cast<std::size_t>(row) * display::kPageWidth + x1;
+        const std::uint8_t* colours = d.colours.data() + from;
+        const std::uint8_t* cover = d.cover.data() + from;
+        int i = 0;
+        // Eight pixels at a time: the cover mask picks each byte from the frame or the page.
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t c, m, t;
+            std::memcpy(&c, colours + i, 8);
+            std::memcpy(&m, cover + i, 8);
+            std::memcpy(&t, to + i, 8);
+            t = (c & m) | (t & ~m);
+            std::memcpy(to + i, &t, 8);
+        }
+        for (; i < n; ++i) {
+            to[i] = static_cast<std::uint8_t>((colours[i] & cover[i]) | (to[i] & ~cover[i]));
+        }
+    }
+}
+
 void draw_sprites(game::Game& game, BattleState& b) {
     auto& video = game.display.video;
     const int page = video.draw_page;
     std::array<int, kSprites> order{};
-    for (int i = 0; i < kSprites; ++i) order[static_cast<std::size_t>(i)] = i;
-    const auto bottom = [&](int s) { return sprite(b, s).y + sprite(b, s).height; };
+    std::array<int, kSprites> bottoms{};  // kept beside the order, so the sort reads no sprite
+    for (int i = 0; i < kSprites; ++i) {
+        order[static_cast<std::size_t>(i)] = i;
+        bottoms[static_cast<std::size_t>(i)] = sprite(b, i).y + sprite(b, i).height;
+    }
     // For each place the remaining sprite with the smallest bottom edge under 200, ties to the
     // lowest place; with none, the place keeps its sprite.
     for (std::size_t i = 0; i < order.size(); ++i) {
         std::size_t best = i;
-        bool found = false;
+        int best_bottom = 200;
         for (std::size_t j = i; j < order.size(); ++j) {
-            const int e = bottom(order[j]);
-            if (e < 200 && (!found || e < bottom(order[best]))) {
+            if (bottoms[j] < best_bottom) {
                 best = j;
-                found = true;
+                best_bottom = bottoms[j];
             }
         }
         std::swap(order[i], order[best]);
+        std::swap(bottoms[i], bottoms[best]);
     }
-    static thread_local data::WordBuffer block(2 + display::kMaxFrameBytes, 0);
     for (const int s : order) {
         const BattleSprite& sp = sprite(b, s);
         const bool dying = s < kCombatants && b.dying[static_cast<std::size_t>(s)] != 0;
         if (!sp.visible && !dying) continue;
         const display::SpriteKind& kind = kind_of(sp, s);
         const int frame = std::clamp(sp.frame, 0, kind.frames - 1);
-        const auto& palettes = game.display.palettes.sprite_palettes;
-        if (sp.mirrored) {
-            display::grab_sprite_frame(video, block, 0, kind, kSpritePage, cache_row(s), frame);
-            display::draw_sprite_mirrored(video, block, 0, palettes, 16 * sp.palette, sp.x,
-                                          sp.y - sp.z, page);
-        } else {
-            display::draw_stored_sprite(video, kSpritePage, cache_row(s), kind, frame, palettes,
-                                        16 * sp.palette, sp.x, sp.y - sp.z, page);
-        }
+        blit(video, drawn_frame(game, b, s, kind, frame, sp.mirrored), sp.x, sp.y - sp.z, page);
     }
     auto& text = game.display.text;
     for (auto& n : b.numbers) {

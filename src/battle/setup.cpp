@@ -72,6 +72,7 @@ void set_up_hero(game::Game& game, BattleState& b, int c) {
     load_picture_into(game, display::kSpriteKinds[0], stats[party::kCurrent][party::kStatPicture],
                       kHeroRow * c);
     load_palette(game, kHeroPaletteSlot + c, stats[party::kCurrent][party::kStatPalette]);
+    touch_picture(b, c);
     for (int st = 0; st < party::kStatCount; ++st) {
         stat(b, c, st, 0) = stats[party::kCurrent][static_cast<std::size_t>(st)];
         stat(b, c, st, 1) = stats[party::kMaximum][static_cast<std::size_t>(st)];
@@ -237,6 +238,7 @@ void load_enemy(game::Game& game, BattleState& b, int slot) {
     display::fill_rect(game.display.video, 0, kEnemyRow + kEnemyRows * slot, display::kPageWidth,
                        kEnemyRows, 0, kSpritePage);
     load_picture_into(game, kind, record[data::kEnemyPicture], kEnemyRow + kEnemyRows * slot);
+    touch_picture(b, c);
     for (int st = 0; st < party::kStatCount; ++st) {
         stat(b, c, st, 0) = stat(b, c, st, 1) =
             record[static_cast<std::size_t>(data::kEnemyStatFirst + st)];

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/attack_format.h"
 #include "data/enemy_format.h"
@@ -82,6 +83,16 @@ struct Caption {
 
 using StatPair = std::array<std::array<std::int32_t, kBattleStats>, 2>;  // [current, maximum]
 
+// A sprite frame as the screen shows it, row by row: its colours and which pixels cover what
+// lies behind (0xFF) or let it through (0). Kept until the picture or its palette changes.
+struct DrawnFrame {
+    int generation = -1;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> colours;
+    std::vector<std::uint8_t> cover;
+};
+inline constexpr int kCachedFrames = 16;  // 8 frames, each plain and mirrored
+
 struct BattleState {
     int formation_number = 0;
     std::array<std::int32_t, data::kFormationRecordWords> formation{};
@@ -94,6 +105,9 @@ struct BattleState {
     std::array<int, kHeroes> item_entry{};
     std::array<BattleSprite, kSprites> sprites{};
     std::array<DamageNumber, kCombatants> numbers{};
+    // Bumped whenever a sprite's cached picture or palette changes, so drawing decodes it anew.
+    std::array<int, kSprites> picture_generation{};
+    std::array<std::array<DrawnFrame, kCachedFrames>, kSprites> drawn_frames;
 
     // The turns.
     std::array<int, kCombatants> ready_meter{};
