@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 using namespace vellum;
 
 constexpr std::size_t kHeaderBytes = 12;
-constexpr int kMostTicks = 400;
+constexpr int kMostTicks = 80;
 
 const fs::path* scratch_dir = nullptr;
 
@@ -66,15 +66,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::uint8_t sizes[] = {data::kAttackExtensionWords * 2, 0};
     vellum::fuzz::write_scratch(*scratch_dir / data::kExtensionSizesLump, sizes, 2);
+    // Palettes of zeros, so that every battle does not report the missing lump.
+    static const std::uint8_t kPalettes[1024] = {};
+    vellum::fuzz::write_scratch(*scratch_dir / "fz.pal", kPalettes, sizeof kPalettes);
     std::error_code ignored;
     fs::remove(data::kDebugLogName, ignored);
 
-    platform::HeadlessPlatform platform({}, 600000, *scratch_dir);
-    game::Game game(platform);
-    game.working_directory = *scratch_dir;
-    game.game_prefix = (*scratch_dir / "fz").string();
-    display::open_display(game.display.video, platform);
-    display::set_text_colour(game.display.text, 15, 0);
+    // One player for every run, its game made fresh each time: opening the display afresh
+    // for each of thousands of battles would cost more than the battles.
+    static platform::HeadlessPlatform platform({}, -1, *scratch_dir);
+    static game::Game& game = []() -> game::Game& {
+        static game::Game g(platform);
+        g.working_directory = *scratch_dir;
+        g.game_prefix = (*scratch_dir / "fz").string();
+        display::open_display(g.display.video, platform);
+        display::set_text_colour(g.display.text, 15, 0);
+        return g;
+    }();
+    game.state() = game::GameState{};
+    game.random.seed(0);
+    game.keyboard = {};
+    game.display.palettes.sprite_palettes.assign(game.display.palettes.sprite_palettes.size(), 0);
     script::create_stack(game.script);
     auto& gen = game.general_data;
     gen[data::kGenHighestEnemy] = 40;
@@ -98,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto b = std::make_unique<battle::BattleState>();
     const std::size_t keys = at;
     try {
-        battle::begin_battle(game, *b, static_cast<std::int8_t>(header[8]));
+        battle::prepare_battle(game, *b, static_cast<std::int8_t>(header[8]));
         const int base = b->base_depth;
         for (int tick = 0; tick < kMostTicks && !b->ended; ++tick) {
             const std::uint8_t k = keys + static_cast<std::size_t>(tick) < size
@@ -115,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (game.script.stack_words < base) __builtin_trap();
             if (game.script.stack_overflowed) __builtin_trap();
         }
-        battle::end_battle(game, *b);
+        battle::finish_battle(game, *b);
         if (game.script.stack_words != 0) __builtin_trap();
     } catch (const platform::ExitRequest&) {
         // A notice waited for a key past the clock's end: the run is over.

@@ -43,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vellum::fuzz::write_scratch(*scratch_dir / "fz.for", data + 4, formations);
     vellum::fuzz::write_scratch(*scratch_dir / "fz.dt1", data + 4 + formations,
                                 size - 4 - formations);
+    // Palettes of zeros, so that every battle does not report the missing lump.
+    static const std::uint8_t kPalettes[1024] = {};
+    vellum::fuzz::write_scratch(*scratch_dir / "fz.pal", kPalettes, sizeof kPalettes);
     std::error_code ignored;
     fs::remove(data::kDebugLogName, ignored);
 
@@ -58,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto b = std::make_unique<battle::BattleState>();
     try {
-        battle::begin_battle(game, *b, static_cast<std::int8_t>(data[2]));
+        battle::prepare_battle(game, *b, static_cast<std::int8_t>(data[2]));
         for (int n = 0; n < 3; ++n)
             battle::spawn_enemies(game, *b, static_cast<std::int8_t>(data[3]) + n, 3);
         battle::death_checks(game, *b);
@@ -67,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto& s = b->sprites[static_cast<std::size_t>(c)];
             if (s.visible && s.width != 34 && s.width != 50 && s.width != 80) __builtin_trap();
         }
-        battle::end_battle(game, *b);
+        battle::finish_battle(game, *b);
     } catch (const platform::ExitRequest&) {
     }
     return 0;

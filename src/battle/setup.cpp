@@ -96,11 +96,14 @@ void set_up_hero(game::Game& game, BattleState& b, int c) {
 }
 
 void open_scene(game::Game& game) {
-    auto& video = game.display.video;
     audio::fade_music_volume(game.music, game.platform, 0);
-    display::fade_out(video, game.display.palettes, game.platform, 60, 60, 60);
+    display::fade_out(game.display.video, game.display.palettes, game.platform, 60, 60, 60);
     audio::pause_music(game.music, game.platform);
-    for (int p = 0; p < display::kPageCount; ++p) display::clear_page(video, p);
+}
+
+void close_scene(game::Game& game) {
+    audio::fade_music_volume(game.music, game.platform, 0);
+    display::fade_out(game.display.video, game.display.palettes, game.platform, 0, 0, 0);
 }
 
 void set_up(game::Game& game, BattleState& b) {
@@ -271,10 +274,15 @@ void animate_backdrop(game::Game& game, BattleState& b) {
 }
 
 void begin_battle(game::Game& game, BattleState& b, int formation) {
+    open_scene(game);
+    prepare_battle(game, b, formation);
+}
+
+void prepare_battle(game::Game& game, BattleState& b, int formation) {
     b.formation_number = formation;
     b.base_depth = game.script.stack_words;
     b.caption = {};
-    open_scene(game);
+    for (int p = 0; p < display::kPageCount; ++p) display::clear_page(game.display.video, p);
     b.current_attack = -1;
     b.hero_menu = -1;
     b.enemy_turn = -1;
@@ -303,6 +311,17 @@ void begin_battle(game::Game& game, BattleState& b, int formation) {
 }
 
 Outcome end_battle(game::Game& game, BattleState& b) {
+    const Outcome outcome = finish_battle(game, b);
+    close_scene(game);
+    for (int p = 0; p < display::kPageCount; ++p) display::clear_page(game.display.video, p);
+    // A key that ended the fight (the debug escape, the last blow) must not act again on the
+    // map in the same tick.
+    input::poll_keys(game.keyboard, game.platform);
+    game.controls.fill(0);
+    return outcome;
+}
+
+Outcome finish_battle(game::Game& game, BattleState& b) {
     auto& party = game.party;
     for (int c = 0; c < kHeroes; ++c) {
         auto& stats = party.hero_stats[static_cast<std::size_t>(c)];
@@ -321,13 +340,6 @@ Outcome end_battle(game::Game& game, BattleState& b) {
                                      data::number_text(script::stack_depth(machine)) +
                                      data::number_text(std::int64_t{b.base_depth} * 2));
     }
-    audio::fade_music_volume(game.music, game.platform, 0);
-    display::fade_out(game.display.video, game.display.palettes, game.platform, 0, 0, 0);
-    for (int p = 0; p < display::kPageCount; ++p) display::clear_page(game.display.video, p);
-    // A key that ended the fight (the debug escape, the last blow) must not act again on the
-    // map in the same tick.
-    input::poll_keys(game.keyboard, game.platform);
-    game.controls.fill(0);
     return outcome;
 }
 

@@ -23,6 +23,10 @@ Outcome fight(game::Game& game, int formation);
 // tests and tools that step the ticks themselves.
 void begin_battle(game::Game& game, BattleState& b, int formation);
 Outcome end_battle(game::Game& game, BattleState& b);
+// The same without the fades and the music around them (the scene's opening and closing),
+// for a fuzzer that fights thousands of battles.
+void prepare_battle(game::Game& game, BattleState& b, int formation);
+Outcome finish_battle(game::Game& game, BattleState& b);
 
 // The enemy the slot's formation word names into the slot (setup and spawning). An id the
 // game has no record for leaves the slot empty.

@@ -35,7 +35,6 @@ constexpr int kPauseKey = 69;
 constexpr int kPageUp = 73;
 constexpr int kPageDown = 81;
 constexpr int kF4 = 62, kF5 = 63, kF11 = 87;
-constexpr int kItemRows = 9;
 constexpr int kItemShown = 27;
 
 bool pressed(const game::Game& game, int control) {
@@ -155,7 +154,8 @@ void spell_list_open(game::Game& game, BattleState& b, int h, int list) {
     const auto& hero = b.hero_records[static_cast<std::size_t>(h)];
     const int kind = hero[static_cast<std::size_t>(kHeroListKindBase + list)];
     const std::string mp = battle_text(game, 1, "MP", 10);
-    WordBuffer attack(kAttackRecordWords, 0);
+    // The whole record: whether muting blocks the spell is a word of the extension.
+    WordBuffer attack(kAttackWords, 0);
     for (int e = 0; e < kSpellEntries; ++e) {
         const auto i = static_cast<std::size_t>(e);
         const int id1 =
@@ -165,7 +165,7 @@ void spell_list_open(game::Game& game, BattleState& b, int h, int list) {
         b.spell_costs[i].clear();
         b.castable[i] = false;
         if (id1 <= 0) continue;
-        load_attack_record(game.game_prefix, id1 - 1, attack);
+        load_attack(game.working_directory, game.game_prefix, id1 - 1, attack);
         std::string name = attack_name(attack);
         name.resize(10, ' ');
         b.spell_names[i] = name;
