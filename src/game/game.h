@@ -21,6 +21,7 @@
 #include "game/battle_state.h"
 #include "game/inventory_state.h"
 #include "game/map_state.h"
+#include "game/menu_state.h"
 #include "game/party_state.h"
 #include "game/script_globals.h"
 #include "game/script_machine.h"
@@ -70,6 +71,8 @@ struct Session {
     script::RunRecord script_record;
     // The author's views keep their cursor and clipboard from one game to the next.
     script::DebugViewState debug_views;
+    // The screens the menus reach through their owners (menu_state.h).
+    menu::Hooks menu_hooks;
 };
 
 struct GameState {
