@@ -9,6 +9,7 @@ sys.dont_write_bytecode = True  # keep demo/ free of caches: the build globs it
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import battle_art  # noqa: E402
 from characters import Look, battle_sheet, walkabout_sheet  # noqa: E402
 from pixels import Canvas, write_png  # noqa: E402
 from tiles import build_tileset  # noqa: E402
@@ -63,6 +64,13 @@ def main():
         write_png(out("sprites", "walkabout", name + ".png"), walkabout_sheet(look))
     for name, look in HEROES.items():
         write_png(out("sprites", "hero-battle", name + ".png"), battle_sheet(look, WEAPONS[name]))
+    for name in ("slash", "sparkle", "flame", "claw", "wind"):
+        write_png(out("sprites", "attack", name + ".png"), battle_art.frames(getattr(battle_art, name)))
+    write_png(out("sprites", "small-enemy", "moth.png"), battle_art.moth())
+    write_png(out("sprites", "medium-enemy", "wisp.png"), battle_art.wisp())
+    write_png(out("sprites", "large-enemy", "guardian.png"), battle_art.guardian())
+    write_png(out("pictures", "meadow.png"), battle_art.meadow())
+    write_png(out("pictures", "shrine.png"), battle_art.shrine())
 
 
 if __name__ == "__main__":

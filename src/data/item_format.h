@@ -32,6 +32,14 @@ enum ItemWord : int {
     kItemTagEquippedActive = 77,
 };
 
+// What battles read of an item. The battle attack shares its word with the description's last
+// character, so a description that uses it must stay one character shorter.
+enum ItemBattleWord : int {
+    kItemBattleAttack = 47,  // attack id + 1 used from the battle's item list, 0 none
+};
+inline constexpr int kItemBattleBitWords = 5;  // words 70..74 join the wearer's combatant bits
+static_assert(kItemBattleAttack == kItemDescriptionFirst + kItemDescriptionMax - 1);
+
 // The description ends before the equipment words begin.
 static_assert(kItemDescriptionFirst + kItemDescriptionMax <= kItemWeaponAttack);
 static_assert(kItemNameFirst + kItemNameMax <= kItemDescriptionLength);

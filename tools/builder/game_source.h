@@ -280,6 +280,7 @@ struct Item {
     std::string name;                    // at most 8 characters
     std::string description;             // at most 38
     std::int32_t teaches = 0;            // 50: attack + 1
+    std::int32_t battle = 0;             // 47: attack + 1 used in battle
     std::int32_t use = 0;                // 51: attack + 1, or -text box
     std::int32_t consumption = 0;        // 73: 1 used up, 2 cannot be discarded
     std::array<std::int32_t, 4> tags{};  // 74..77
@@ -354,6 +355,47 @@ struct FormationSet {
     std::array<std::int32_t, data::kFormationSetFormations> formations{};  // formation + 1, 0 empty
 };
 
+// ".dt6" (words 0..39) and "attack.bin" (40..99): one attack, the values as stored. The
+// enumerations' meanings are those of data/attack_format.h.
+struct AttackTagAction {
+    std::int32_t tag = 0;        // + set on, - set off, 0 none
+    std::int32_t when = 0;       // 1 use, 2 hit, 3 miss, 4 kill
+    std::int32_t condition = 0;  // + tag on, - tag off, 0 always
+};
+
+struct Attack {
+    std::string name;                              // at most 10
+    std::int32_t picture = 0;                      // 0: ".pt6" record
+    std::int32_t palette = 0;                      // 1
+    std::int32_t frame_cycle = 0;                  // 2
+    std::int32_t target_class = 0;                 // 3
+    std::int32_t target_setting = 0;               // 4
+    std::int32_t damage_formula = 0;               // 5
+    std::int32_t aim_formula = 0;                  // 6
+    std::int32_t base_stat = 0;                    // 7
+    std::int32_t mp_cost = 0;                      // 8
+    std::int32_t hp_cost = 0;                      // 9
+    std::int32_t money_cost = 0;                   // 10
+    std::int32_t extra_damage = 0;                 // 11: percent
+    std::int32_t chain = 0;                        // 12: attack + 1
+    std::int32_t chain_chance = 0;                 // 13: percent
+    std::int32_t motion = 0;                       // 14
+    std::int32_t pattern = 0;                      // 15
+    std::int32_t delay = 0;                        // 16: ticks
+    std::int32_t hits = 0;                         // 17
+    std::int32_t target_stat = 0;                  // 18
+    std::array<std::int32_t, 4> bits{};            // 20..23: attack bits 0..63
+    std::int32_t caption_time = -1;                // 36: < 0 none, 0 while it plays, > 0 ticks
+    std::string caption;                           // 37..56: at most 38
+    std::int32_t caption_delay = 0;                // 57
+    std::int32_t defense_stat = 0;                 // 58: stat + 1, 0 the base stat's own
+    std::array<AttackTagAction, 2> tag_actions{};  // 59..64
+    std::int32_t more_bits = 0;                    // 65
+    WordOverrides words;                           // of the 100 words
+
+    void set_bit(int bit) { bits.at(static_cast<std::size_t>(bit / 16)) |= 1 << (bit % 16); }
+};
+
 // A script already assembled: its number and its ".ksx" file. Tests may hand-craft these.
 struct CompiledScript {
     std::int32_t id = 0;
@@ -394,6 +436,7 @@ struct GameSource {
     std::vector<Map> maps = {Map{}};
     std::vector<TextBox> text_boxes;
     std::vector<Item> items;
+    std::vector<Attack> attacks;
     std::map<int, std::string> global_texts;  // ".stt" entry -> text
     std::map<int, std::string> tag_names;     // ".tmn" tag -> name (at most 20)
     std::vector<HeroDefinition> heroes = {HeroDefinition{}};

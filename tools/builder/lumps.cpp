@@ -4,6 +4,7 @@
 #include <set>
 
 #include "builder/build_error.h"
+#include "data/attack_format.h"
 #include "data/general_data.h"
 #include "data/text.h"
 
@@ -99,6 +100,13 @@ void write_heroes(const GameSource& game, std::vector<Lump>& out) {
     if (!game.heroes.empty()) add(out, lump_name(game, "dt0"), encode_heroes(game.heroes));
 }
 
+void write_attacks(const GameSource& game, std::vector<Lump>& out) {
+    if (game.attacks.empty()) return;
+    add(out, lump_name(game, "dt6"), encode_attack_records(game.attacks));
+    add(out, data::kAttackExtensionLump, encode_attack_extensions(game.attacks));
+    add(out, data::kExtensionSizesLump, encode_extension_sizes());
+}
+
 void write_formation_sets(const GameSource& game, std::vector<Lump>& out) {
     if (!game.formation_sets.empty()) {
         add(out, lump_name(game, "efs"), encode_formation_sets(game.formation_sets));
@@ -133,6 +141,7 @@ constexpr LumpWriterEntry kLumpWriters[] = {
     {"items", write_items},
     {"texts", write_texts},
     {"heroes", write_heroes},
+    {"attacks", write_attacks},
     {"formation sets", write_formation_sets},
     {"scripts", write_scripts},
     {"songs", write_songs},
@@ -183,6 +192,7 @@ std::vector<std::int32_t> general_data_words(const GameSource& game) {
         {kGenTitlePicture, g.title_picture},
         {kGenTitleSong, g.title_music},
         {kGenVictorySong, g.victory_music},
+        {kGenHighestAttack, highest(game.attacks.size())},
         {kGenHighestHero, highest(game.heroes.size())},
         {kGenHighestTextBox, highest(game.text_boxes.size())},
         {kGenNewGameScript, g.new_game_script},

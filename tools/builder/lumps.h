@@ -62,6 +62,11 @@ std::string encode_items(std::span<const Item> items);
 std::string encode_global_texts(const std::map<int, std::string>& texts);
 std::string encode_tag_names(const std::map<int, std::string>& names);
 std::string encode_heroes(std::span<const HeroDefinition> heroes);
+// The attacks' three lumps: ".dt6" (words 0..39), "attack.bin" (words 40..99) and the
+// extension sizes "binsize.bin" that give attack.bin's record size.
+std::string encode_attack_records(std::span<const Attack> attacks);
+std::string encode_attack_extensions(std::span<const Attack> attacks);
+std::string encode_extension_sizes();
 std::string encode_formation_sets(std::span<const FormationSet> sets);
 std::string encode_browse(const BrowseInfo& browse);
 // The ".ksp" lump: the assembled sources and the compiled scripts, one "<id>.ksx" each.

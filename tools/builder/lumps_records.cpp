@@ -82,6 +82,14 @@ std::string encode_items(std::span<const Item> items) {
         record.set_counted_word_text(kItemNameLengthWord, item.name, kItemNameMax);
         // Words 48 and on belong to equipment, so the description stops before them.
         record.set_counted_word_text(kItemDescriptionLength, item.description, kItemDescriptionMax);
+        if (item.battle != 0) {
+            if (item.description.size() >= kItemDescriptionMax) {
+                throw BuildError(record.what() + ": a description of " +
+                                 std::to_string(kItemDescriptionMax) +
+                                 " characters leaves no room for the battle attack");
+            }
+            record.set_word(kItemBattleAttack, item.battle);
+        }
         record.set_word(kItemTeachesSpell, item.teaches);
         record.set_word(kItemUse, item.use);
         record.set_word(kItemConsumption, item.consumption);

@@ -154,4 +154,10 @@ std::int32_t Context::item(const Where& where, std::string_view text) const {
     return items.get(where, t);
 }
 
+std::int32_t Context::attack(const Where& where, std::string_view text) const {
+    const std::string t = trim(text);
+    if (is_number(t)) return parse_number(where, t, 0, 32766, "attack number");
+    return attacks.get(where, t);
+}
+
 }  // namespace vellum::builder::source

@@ -58,6 +58,7 @@ struct Context {
     NameTable items{"item"};
     NameTable heroes{"hero"};
     NameTable encounters{"encounter"};
+    NameTable attacks{"attack"};
     std::array<NameTable, kSpriteKinds> sprites;
     std::array<std::vector<int>, kSpriteKinds> sprite_palettes;  // palette of each set
     std::map<int, NameTable> doors;                              // by map number
@@ -85,6 +86,8 @@ struct Context {
     std::int32_t script(const Where& where, std::string_view text) const;
     std::int32_t box(const Where& where, std::string_view text) const;
     std::int32_t item(const Where& where, std::string_view text) const;
+    // An attack by name or number: the plain number, not + 1.
+    std::int32_t attack(const Where& where, std::string_view text) const;
 };
 
 // The parts of the reader, in the order read_source_tree runs them.
@@ -101,6 +104,7 @@ struct ContentFiles {
     std::optional<TextFile> items;
     std::optional<TextFile> heroes;
     std::optional<TextFile> encounters;
+    std::optional<TextFile> attacks;
     std::vector<TextFile> boxes;
     std::vector<TextFile> maps;  // in map number order after name_maps
 };
@@ -116,6 +120,7 @@ void read_scripts(Context& ctx);
 void read_items(Context& ctx, const TextFile& file);
 void read_heroes(Context& ctx, const TextFile& file);
 void read_encounters(Context& ctx, const TextFile& file);
+void read_attacks(Context& ctx, const TextFile& file);
 void read_texts(Context& ctx);
 void read_boxes(Context& ctx, const std::vector<TextFile>& files);
 void read_map(Context& ctx, const TextFile& file, int number);

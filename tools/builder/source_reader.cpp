@@ -325,6 +325,7 @@ GameSource read_source_tree(const fs::path& dir) {
     content.items = ctx.optional_text_file("items.txt");
     content.heroes = ctx.optional_text_file("heroes.txt");
     content.encounters = ctx.optional_text_file("encounters.txt");
+    content.attacks = ctx.optional_text_file("attacks.txt");
     for (const auto& relative : ctx.files_in("boxes")) {
         if (source::lower(relative.extension().string()) != ".txt")
             source::unexpected_file(ctx, relative, ".txt");
@@ -336,6 +337,7 @@ GameSource read_source_tree(const fs::path& dir) {
         content.maps.push_back(source::read_text_file(ctx.dir / relative, ctx.shown(relative)));
     }
     if (content.items) source::name_table_records(*content.items, "item", ctx.items);
+    if (content.attacks) source::name_table_records(*content.attacks, "attack", ctx.attacks);
     if (!content.heroes) throw error_at(ctx.shown("heroes.txt"), 0, "missing: a game needs a hero");
     source::name_table_records(*content.heroes, "hero", ctx.heroes);
     if (content.encounters) {
@@ -345,6 +347,7 @@ GameSource read_source_tree(const fs::path& dir) {
     source::name_maps(ctx, content.maps);
     source::read_scripts(ctx);
 
+    if (content.attacks) source::read_attacks(ctx, *content.attacks);
     if (content.items) source::read_items(ctx, *content.items);
     source::read_heroes(ctx, *content.heroes);
     if (content.encounters) source::read_encounters(ctx, *content.encounters);

@@ -25,6 +25,7 @@ assembler::Symbols script_symbols(const Context& ctx) {
     }
     add("item", ctx.items);
     add("hero", ctx.heroes);
+    add("attack", ctx.attacks);
     add("box", ctx.boxes);
     add("map", ctx.maps);
     for (const auto& [map, number] : ctx.maps.numbers()) {

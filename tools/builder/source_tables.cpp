@@ -35,13 +35,15 @@ void read_items(Context& ctx, const TextFile& file) {
                 if (box == 0) v->where.fail("text box 0 cannot be an item's box (0 means none)");
                 item.use = -box;
             } else if (parts.size() == 2 && parts[0] == "attack") {
-                item.use = parse_number(v->where, parts[1], 0, 32766, "attack number") + 1;
+                item.use = ctx.attack(v->where, parts[1]) + 1;
             } else {
-                v->where.fail("expected \"box NAME\" or \"attack N\", found \"" + v->value + "\"");
+                v->where.fail("expected \"box NAME\" or \"attack NAME\", found \"" + v->value +
+                              "\"");
             }
         }
+        if (auto v = s.take("battle")) item.battle = ctx.attack(v->where, v->value) + 1;
         if (auto v = s.take("teaches")) {
-            item.teaches = parse_number(v->where, v->value, 0, 32766, "attack number") + 1;
+            item.teaches = ctx.attack(v->where, v->value) + 1;
         }
         const auto consumed = s.take("consumed");
         const auto permanent = s.take("permanent");
@@ -151,8 +153,7 @@ void read_heroes(Context& ctx, const TextFile& file) {
                     !(parts.size() == 4 && parts[1] == "at" && parts[2] == "level")) {
                     v.where.fail("expected \"ATTACK\" or \"ATTACK at level N\"");
                 }
-                list.spells[e].attack =
-                    parse_number(v.where, parts[0], 0, 32766, "attack number") + 1;
+                list.spells[e].attack = ctx.attack(v.where, parts[0]) + 1;
                 // Learned once the hero's level reaches the stored level - 1.
                 if (parts.size() == 4) {
                     list.spells[e].level = parse_number(v.where, parts[3], 0, 99, "level") + 1;
