@@ -22,6 +22,7 @@
 #include "game/game.h"
 #include "game/notices.h"
 #include "input/joystick.h"
+#include "menu/main_menu.h"
 #include "platform/exit_request.h"
 #include "platform/headless/headless_platform.h"
 
@@ -255,6 +256,7 @@ int run_player(const std::vector<std::string>& args, const WindowPlatformFactory
     std::vector<std::string> crash_lines;
     {
         game::Game game(*platform);
+        menu::install_menu_hooks(game);
         try {
             try {
                 play(game, cl, paths, work, program_name);

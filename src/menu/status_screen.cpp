@@ -83,6 +83,7 @@ ListKinds list_kinds(game::Game& game, int slot) {
 }
 
 struct Screen {
+    Screen(game::Game& g, int s) : game(g), slot(s) {}
     game::Game& game;
     int slot;
     std::array<std::string, 33> names = default_names();
@@ -197,7 +198,7 @@ void status_screen(game::Game& game, int slot) {
     auto& video = game.display.video;
     const BorrowedPage borrowed(game);
 
-    Screen screen{game, slot};
+    Screen screen(game, slot);
     party::load_stat_names(game, screen.names);
     screen.experience = caption(game, 33, "Experience", 10);
     screen.level = caption(game, 43, "Level", 10);
