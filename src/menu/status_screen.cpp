@@ -39,7 +39,7 @@ std::array<std::string, 33> default_names() {
                            "Counter", "Speed"};
     for (std::size_t i = 0; i < std::size(stats); ++i) names[i] = stats[i];
     for (int e = 0; e < kElements; ++e) {
-        names[static_cast<std::size_t>(kElementNameBase + e)] = "Element " + std::to_string(e + 1);
+        names[static_cast<std::size_t>(kElementNameBase + e)] = "Element " + std::to_string(e);
     }
     names[29] = "Magic";
     names[30] = "Will";
