@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 using namespace vellum;
 
 constexpr std::size_t kHeaderBytes = 12;
-constexpr std::int64_t kRunForMs = 3000;
+constexpr std::int64_t kRunForMs = 800;
 constexpr int kKeys[] = {80, 77, 28, 75};  // down, right, Enter, left
 
 const fs::path* scratch_dir = nullptr;
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<platform::TimelineEvent> events;
     for (int k = 0; k < 8; ++k) {
         const int choice = ((k < 4 ? h[10] : h[11]) >> (2 * (k % 4))) & 3;
-        events.push_back({100 + 120 * k, platform::TimelineAction::Tap, kKeys[choice]});
+        events.push_back({60 + 80 * k, platform::TimelineAction::Tap, kKeys[choice]});
     }
     platform::HeadlessPlatform platform(events, kRunForMs, *scratch_dir);
     game::Game game(platform);

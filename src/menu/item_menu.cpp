@@ -204,7 +204,7 @@ struct ItemMenu {
                                     std::max(display::center_text_x(text, 160), 0), 95, 15,
                                     video.show_page);
         display::present_page(video, game.platform, video.show_page);
-        input::wait_for_any_key(game.platform);
+        wait_for_new_key(game);
     }
 
     void input_targeting() {

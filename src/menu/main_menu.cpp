@@ -90,8 +90,12 @@ bool run_entry(game::Game& game, int code) {
     switch (code) {
         case kEntryItems: {
             const int result = item_menu(game);
-            if (result > 0) walkabout::show_text_box(game, result);
-            if (result != 0) return true;
+            if (result != 0) {
+                party::update_hero_tags(game);
+                inventory::update_item_tags(game);
+                if (result > 0) walkabout::show_text_box(game, result);
+                return true;
+            }
             break;
         }
         case kEntryStatus: {
@@ -290,7 +294,7 @@ void quit_prompt(game::Game& game) {
     // The leader is always the first walker's sprite.
     const int leader = walkabout::walker_slot(game, 0) >= 0 ? 0 : -1;
     int offset = 0;
-    int facing = walkabout::kSouth;
+    int facing = s.trail[0].dir;
     for (;;) {
         begin_screen_tick(game);
         s.tick_parity = !s.tick_parity;

@@ -1,14 +1,17 @@
 #include "menu/screen.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "data/global_text.h"
+#include "display/map_layer.h"
 #include "display/pages.h"
 #include "game/controls.h"
 #include "game/game.h"
 #include "input/controls.h"
 #include "input/keys.h"
 #include "input/tick.h"
+#include "platform/exit_request.h"
 #include "walkabout/play_clock.h"
 
 namespace vellum::menu {
@@ -38,6 +41,18 @@ bool held(const game::Game& game, int control) {
 void clear_use_and_menu(game::Game& game) {
     game.controls[input::kControlUse] = 0;
     game.controls[input::kControlMenu] = 0;
+}
+
+int wait_for_new_key(game::Game& game) {
+    constexpr int kPollMs = 50;
+    for (;;) {
+        platform::KeySnapshot down{};
+        game.platform.poll_keys(down);
+        if (game.platform.close_requested()) throw platform::ExitRequest{0, false};
+        if (std::none_of(down.begin(), down.end(), [](bool d) { return d; })) break;
+        game.platform.sleep_ms(kPollMs);
+    }
+    return input::wait_for_any_key(game.platform);
 }
 
 std::string caption(game::Game& game, int index, std::string_view default_text, int max_length) {

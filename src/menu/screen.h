@@ -22,6 +22,11 @@ bool pressed(const game::Game& game, int control);
 bool held(const game::Game& game, int control);
 void clear_use_and_menu(game::Game& game);
 
+// Waits for a key that goes down after this call: keys still held from the press that led here
+// are let go of first, so that the message before it stays up until the player answers it.
+// Returns the key's scan code.
+int wait_for_new_key(game::Game& game);
+
 // Caption index of the game's ".stt", or the default.
 std::string caption(game::Game& game, int index, std::string_view default_text, int max_length);
 
