@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     inventory::MarkTable marks = inventory::build_marks(game);
     inventory::autosort(game, marks);
     for (int s = 0; s < 4; ++s) {
-        const data::WordBuffer item =
-            inventory::load_item_record(game, inventory::slot_item_id(inventory::entry(game.inventory, s)) - 1);
+        const data::WordBuffer item = inventory::load_item_record(
+            game, inventory::slot_item_id(inventory::entry(game.inventory, s)) - 1);
         data::WordBuffer attack(data::kAttackWords, 0);
         data::load_attack(game.working_directory, game.game_prefix, item[inventory::kItemUse] - 1,
                           attack);
@@ -112,13 +112,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (int s = 0; s < party::kPartySlots; ++s) {
         for (int k = 0; k < party::kStatCount; ++k) {
-            if (party.hero_stats[static_cast<std::size_t>(s)][party::kCurrent][k] < 0) __builtin_trap();
+            if (party.hero_stats[static_cast<std::size_t>(s)][party::kCurrent][k] < 0)
+                __builtin_trap();
         }
     }
     for (int s = 0; s < inventory::kSlots; ++s) {
         const std::int32_t v = inventory::entry(game.inventory, s);
         if (inventory::slot_count(v) > inventory::kMaxStack) __builtin_trap();
-        if (inventory::entry_name(game.inventory, s).size() != inventory::kEntryNameLength) __builtin_trap();
+        if (inventory::entry_name(game.inventory, s).size() != inventory::kEntryNameLength)
+            __builtin_trap();
     }
     return 0;
 }

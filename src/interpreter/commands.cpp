@@ -35,9 +35,8 @@ const Table& table() {
 
 std::span<const std::span<const Command>> command_groups() {
     static const std::array<std::span<const Command>, 9> groups = {
-        flow_commands(), state_commands(), plot_string_commands(), hero_commands(),
-        npc_commands(),  party_commands(), item_commands(),        screen_commands(),
-        menu_commands(),
+        flow_commands(),  state_commands(), plot_string_commands(), hero_commands(), npc_commands(),
+        party_commands(), item_commands(),  screen_commands(),      menu_commands(),
     };
     return groups;
 }

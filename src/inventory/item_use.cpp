@@ -88,7 +88,8 @@ MarkTable build_marks(game::Game& game) {
             data::WordBuffer attack(data::kAttackWords, 0);
             data::load_attack_record(game.game_prefix, item[kItemUse] - 1, attack);
             const std::int32_t target_class = attack[data::kAttackTargetClass];
-            if (target_class == data::kTargetAlliesWithDead || target_class == data::kTargetDeadAllies)
+            if (target_class == data::kTargetAlliesWithDead ||
+                target_class == data::kTargetDeadAllies)
                 m.targets_dead = true;
             if (target_class == data::kTargetDeadAllies) m.targets_living = false;
         }
@@ -132,8 +133,9 @@ void apply_attack_outside_battle(game::Game& game, int user, int target, data::C
                                  int shared_by) {
     if (target < 0 || target >= party::kPartySlots) return;
     auto word = [&](int w) -> std::int64_t {
-        return w >= 0 && static_cast<std::size_t>(w) < attack.size() ? attack[static_cast<std::size_t>(w)]
-                                                                      : 0;
+        return w >= 0 && static_cast<std::size_t>(w) < attack.size()
+                   ? attack[static_cast<std::size_t>(w)]
+                   : 0;
     };
     auto bit = [&](int b) { return data::attack_bit(attack, b) != 0; };
 
@@ -227,7 +229,8 @@ void apply_attack_outside_battle(game::Game& game, int user, int target, data::C
     auto settle = [&](party::StatRows& rows) {
         rows[kCurrent][k] = std::max(rows[kCurrent][k], 0);
         if (bit(data::kBitMayExceedMaximum)) {
-            if (k >= party::kStatAttack) rows[kMaximum][k] = std::max(rows[kMaximum][k], rows[kCurrent][k]);
+            if (k >= party::kStatAttack)
+                rows[kMaximum][k] = std::max(rows[kMaximum][k], rows[kCurrent][k]);
         } else {
             rows[kCurrent][k] = std::min(rows[kCurrent][k], rows[kMaximum][k]);
         }

@@ -18,7 +18,7 @@ namespace vellum::inventory {
 struct ItemMarks {
     bool usable = false;
     bool permanent = false;
-    bool targets_dead = false;    // may target heroes with 0 hit points
+    bool targets_dead = false;   // may target heroes with 0 hit points
     bool targets_living = true;  // may target heroes above 0
 };
 // By entry -3..199 at index e + 3; the marks move with their item.

@@ -77,9 +77,8 @@ struct ItemMenu {
         info.clear();
         if (picked >= 0 && cursor == -1 && holds_item(game, picked)) {
             const std::string name = inventory::entry_name(game.inventory, picked);
-            info = marks_at(picked).permanent
-                       ? caption(game, 42, "Cannot", 10) + " " + name + "!"
-                       : caption(game, 41, "Discard", 10) + " " + name;
+            info = marks_at(picked).permanent ? caption(game, 42, "Cannot", 10) + " " + name + "!"
+                                              : caption(game, 41, "Discard", 10) + " " + name;
         } else if (holds_item(game, cursor)) {
             const data::WordBuffer record = item_record(cursor);
             info = party::character_text(record, inventory::kItemDescriptionLength,
@@ -177,7 +176,8 @@ struct ItemMenu {
         }
         const int column = (cursor - kFirstEntry) % kColumns;
         if (pressed(game, input::kControlLeft)) cursor += column == 0 ? kColumns - 1 : -1;
-        if (pressed(game, input::kControlRight)) cursor += column == kColumns - 1 ? 1 - kColumns : 1;
+        if (pressed(game, input::kControlRight))
+            cursor += column == kColumns - 1 ? 1 - kColumns : 1;
         return false;
     }
 

@@ -11,10 +11,9 @@
 #include "display/text.h"
 #include "game/controls.h"
 #include "game/game.h"
-#include "input/tick.h"
-#include "walkabout/play_clock.h"
 #include "input/controls.h"
 #include "input/keys.h"
+#include "input/tick.h"
 #include "inventory/inventory.h"
 #include "menu/item_menu.h"
 #include "menu/naming.h"
@@ -27,6 +26,7 @@
 #include "walkabout/minimap.h"
 #include "walkabout/movement.h"
 #include "walkabout/npcs.h"
+#include "walkabout/play_clock.h"
 #include "walkabout/text_box.h"
 
 namespace vellum::menu {
@@ -134,8 +134,8 @@ bool run_entry(game::Game& game, int code) {
             walkabout::show_minimap(game);
             break;
         case kEntryOrder:
-            order_team_screen(
-                game, data::general_option(game.general_data, data::kOptionAlwaysShowTeam));
+            order_team_screen(game,
+                              data::general_option(game.general_data, data::kOptionAlwaysShowTeam));
             break;
         case kEntryQuit:
             quit_prompt(game);

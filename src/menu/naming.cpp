@@ -64,7 +64,8 @@ void name_hero(game::Game& game, int slot) {
 
     const int limit = name_limit(game, slot);
     const std::string title = caption(game, 137, "Name the Hero", 20);
-    const std::string strip(std::max<std::size_t>(static_cast<std::size_t>(limit), name.size()), ' ');
+    const std::string strip(std::max<std::size_t>(static_cast<std::size_t>(limit), name.size()),
+                            ' ');
     const std::string original = name;
 
     auto& lock = game.general_data[data::kGenCalibrationLock];
@@ -77,11 +78,12 @@ void name_hero(game::Game& game, int slot) {
     for (;;) {
         begin_screen_tick(game);
         display::draw_box(video, 160, 100, 168, 32, 1, video.draw_page);
-        if (pressed(game, input::kControlUse) && input::key_value(game.keyboard, kSpace) == 0) break;
+        if (pressed(game, input::kControlUse) && input::key_value(game.keyboard, kSpace) == 0)
+            break;
         if (pressed(game, input::kControlMenu)) name = original;
         text_entry(game.keyboard, name, limit);
-        display::draw_outlined_text(video, d.text, title, display::center_text_x(title, 160), 90, 15,
-                                    video.draw_page);
+        display::draw_outlined_text(video, d.text, title, display::center_text_x(title, 160), 90,
+                                    15, video.draw_page);
         display::set_text_colour(d.text, 1, 1);
         display::draw_text(video, d.text, strip, display::center_text_x(strip, 161), 101,
                            video.draw_page);

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "display/boxes.h"
-#include "display/pages.h"
 #include "display/map_layer.h"
+#include "display/pages.h"
 #include "display/text.h"
 #include "game/game.h"
 #include "input/controls.h"
@@ -118,7 +118,8 @@ void order_team_screen(game::Game& game, bool team_mode) {
             }
         }
         if (q < 0) {
-            if (pressed(game, input::kControlLeft)) r = (r + party::kActiveSlots - 1) % party::kActiveSlots;
+            if (pressed(game, input::kControlLeft))
+                r = (r + party::kActiveSlots - 1) % party::kActiveSlots;
             if (pressed(game, input::kControlRight)) r = (r + 1) % party::kActiveSlots;
         }
         if (pressed(game, input::kControlUse)) {
@@ -140,7 +141,8 @@ void order_team_screen(game::Game& game, bool team_mode) {
         for (int i = 0; i < party::kActiveSlots; ++i) {
             const bool picked = sel == i;
             const int x = 30 * i + 105;
-            if (occupied(game, i) || picked) display::fill_rect(video, x, 60, 20, 20, 17, video.draw_page);
+            if (occupied(game, i) || picked)
+                display::fill_rect(video, x, 60, 20, 20, 17, video.draw_page);
             const int sprite = sprite_of_slot(game, i);
             if (sprite >= 0) {
                 walkabout::draw_walkabout_sprite(game, sprite, walkabout::kSouth, 0, x,
@@ -156,8 +158,8 @@ void order_team_screen(game::Game& game, bool team_mode) {
             std::size_t longest = remove_caption.size();
             for (const auto& row : rows) {
                 if (!row.remove_row) {
-                    longest = std::max(longest,
-                                       game.party.hero_names[static_cast<std::size_t>(row.slot)].size());
+                    longest = std::max(
+                        longest, game.party.hero_names[static_cast<std::size_t>(row.slot)].size());
                 }
             }
             display::draw_box(video, 160, 5 * shown + 100, 8 * static_cast<int>(longest) + 16,

@@ -35,8 +35,8 @@ using party::kMaximum;
 // What a game without a text table calls things; a table replaces them entry by entry.
 std::array<std::string, 33> default_names() {
     std::array<std::string, 33> names;
-    const char* stats[] = {"HP", "MP", "Attack", "Accuracy", "Hits", "Defense", "Dodge",
-                           "Counter", "Speed"};
+    const char* stats[] = {"HP",      "MP",    "Attack",  "Accuracy", "Hits",
+                           "Defense", "Dodge", "Counter", "Speed"};
     for (std::size_t i = 0; i < std::size(stats); ++i) names[i] = stats[i];
     for (int e = 0; e < kElements; ++e) {
         names[static_cast<std::size_t>(kElementNameBase + e)] = "Element " + std::to_string(e);
@@ -186,7 +186,8 @@ std::vector<std::string> element_lines(game::Game& game, int slot) {
     for (int g = 0; g < 3; ++g) {
         for (int e = 0; e < kElements; ++e) {
             if (data::read_bit(bits, 0, 8 * g + e) == 0) continue;
-            lines.push_back(groups[g] + " " + names[static_cast<std::size_t>(kElementNameBase + e)]);
+            lines.push_back(groups[g] + " " +
+                            names[static_cast<std::size_t>(kElementNameBase + e)]);
         }
     }
     if (lines.empty()) lines.push_back(caption(game, 130, "No Elemental Effects", 30));

@@ -41,7 +41,8 @@ class MenuRun : public ::testing::Test {
         source.attacks.resize(1);
         source.attacks[0].target_class = data::kTargetAllies;
         // Ada joins at once, and a tonic is in the bag: the new game's script.
-        source.script_sources.push_back({"start.vsa", "script 1 start { add_hero(1)\n add_item(1, 1) }"});
+        source.script_sources.push_back(
+            {"start.vsa", "script 1 start { add_hero(1)\n add_item(1, 1) }"});
         source.general.new_game_script = 1;
     }
 
@@ -76,17 +77,17 @@ class MenuRun : public ::testing::Test {
 };
 
 TEST_F(MenuRun, EachScreenOpensFromTheMapAndDrawsWhereItShould) {
-    const auto result = run(
-        "2500 tap Alt\n"
-        "3000 capture\n"                                 // the main menu
-        "3100 tap Space\n3600 capture\n3700 tap Esc\n"  // the item menu
-        "3900 tap Down\n4100 tap Down\n4300 tap Space\n4800 capture\n"  // the picker
-        "4900 tap Space\n5400 capture\n5500 tap Esc\n"                // Ren's status
-        "5700 tap Down\n5900 tap Down\n6100 tap Space\n6600 capture\n6700 tap Esc\n"  // order
-        "6900 tap Down\n7100 tap Down\n7300 tap Down\n7500 tap Space\n8000 capture\n"  // quit
-        "8100 hold Left 2000\n"
-        "11000 capture\n"
-        "12000 quit\n");
+    const auto result =
+        run("2500 tap Alt\n"
+            "3000 capture\n"                                                // the main menu
+            "3100 tap Space\n3600 capture\n3700 tap Esc\n"                  // the item menu
+            "3900 tap Down\n4100 tap Down\n4300 tap Space\n4800 capture\n"  // the picker
+            "4900 tap Space\n5400 capture\n5500 tap Esc\n"                  // Ren's status
+            "5700 tap Down\n5900 tap Down\n6100 tap Space\n6600 capture\n6700 tap Esc\n"   // order
+            "6900 tap Down\n7100 tap Down\n7300 tap Down\n7500 tap Space\n8000 capture\n"  // quit
+            "8100 hold Left 2000\n"
+            "11000 capture\n"
+            "12000 quit\n");
     ASSERT_EQ(result.status, 0) << result.err;
 
     // Nine entries: the box is 100 high, the first entry at y 56, ten apart; the cursor's

@@ -74,17 +74,26 @@ TEST(ApplyAttackOutsideBattle, DamageHealingAndTheirLimits) {
         {"strong: 20 x 1.3 - 10", {{kFormula, 2}}, {}, 0, 84},
         {"extra 50 percent", {{kExtra, 50}}, {}, 0, 78},  // 15 + 7.5 rounds to 22
         {"a cure heals", {{kBase, 5}, {kFormula, 3}}, {data::kBitCures}, 0, 200},
-        {"a cure stops at the maximum", {{kBase, 5}, {kFormula, 3}, {kExtra, 100}},
-         {data::kBitCures}, 0, 250},
-        {"shared by three: a quarter", {{kBase, 5}, {kFormula, 3}}, {data::kBitCures, data::kBitDivided}, 3,
+        {"a cure stops at the maximum",
+         {{kBase, 5}, {kFormula, 3}, {kExtra, 100}},
+         {data::kBitCures},
+         0,
+         250},
+        {"shared by three: a quarter",
+         {{kBase, 5}, {kFormula, 3}},
+         {data::kBitCures, data::kBitDivided},
+         3,
          125},
         {"at least 1", {{kBase, 5}, {kFormula, 3}, {kExtra, -100}}, {}, 0, 99},
         {"0 allowed", {{kBase, 5}, {kFormula, 3}, {kExtra, -100}}, {data::kBitAllowsZero}, 0, 100},
         {"never below 0", {{kBase, 5}, {kFormula, 3}, {kExtra, 900}}, {}, 0, 0},
         {"percent of maximum", {{kFormula, 5}, {kExtra, -50}}, {}, 0, 125},
         {"percent of current", {{kFormula, 6}, {kExtra, -10}}, {}, 0, 90},
-        {"the stat reset to its maximum first", {{kBase, 5}, {kFormula, 3}}, {data::kBitResetStat},
-         0, 150},
+        {"the stat reset to its maximum first",
+         {{kBase, 5}, {kFormula, 3}},
+         {data::kBitResetStat},
+         0,
+         150},
         {"lost HP as the base: the mean lost 150", {{kBase, 3}, {kFormula, 3}}, {}, 0, 0},
     };
     for (const auto& c : cases) {
@@ -109,9 +118,8 @@ TEST(ApplyAttackOutsideBattle, TargetStatsHeroUsersAndMaxima) {
     EXPECT_EQ(h.current(1, party::kStatMp), 0);
 
     // A hero user who drains gains what the target loses, up to its own maximum.
-    apply_attack_outside_battle(h.game, 0, 1, attack({{kBase, 5}, {kFormula, 3}, {kExtra, -80}},
-                                                     {data::kBitDrains}),
-                                0);
+    apply_attack_outside_battle(
+        h.game, 0, 1, attack({{kBase, 5}, {kFormula, 3}, {kExtra, -80}}, {data::kBitDrains}), 0);
     EXPECT_EQ(h.current(1, party::kStatHp), 40);
     EXPECT_EQ(h.current(0, party::kStatHp), 60);
 
@@ -122,10 +130,9 @@ TEST(ApplyAttackOutsideBattle, TargetStatsHeroUsersAndMaxima) {
                                 0);
     EXPECT_EQ(h.current(1, party::kStatAttack), 110);
     EXPECT_EQ(h.maximum(1, party::kStatAttack), 110);
-    apply_attack_outside_battle(h.game, -1, 1,
-                                attack({{kBase, 5}, {kFormula, 3}},
-                                       {data::kBitCures, data::kBitMayExceedMaximum}),
-                                0);
+    apply_attack_outside_battle(
+        h.game, -1, 1,
+        attack({{kBase, 5}, {kFormula, 3}}, {data::kBitCures, data::kBitMayExceedMaximum}), 0);
     EXPECT_EQ(h.current(1, party::kStatHp), 140) << "HP may pass its maximum";
     EXPECT_EQ(h.maximum(1, party::kStatHp), 100) << "but the maximum of HP stays";
 
@@ -146,7 +153,8 @@ TEST(ApplyAttackOutsideBattle, AnItemWithNobodyActiveUsesNothingAndStillActs) {
     // Random bases stay in range with variation on.
     for (int i = 0; i < 20; ++i) {
         h.hero(2, 999, 999);
-        apply_attack_outside_battle(h.game, -1, 2, attack({{kBase, 4}, {kFormula, 3}}, {}, true), 0);
+        apply_attack_outside_battle(h.game, -1, 2, attack({{kBase, 4}, {kFormula, 3}}, {}, true),
+                                    0);
         EXPECT_GE(h.current(2, party::kStatHp), 999 - 1199);
         EXPECT_LE(h.current(2, party::kStatHp), 998);
     }
@@ -204,10 +212,10 @@ TEST(ItemMarks, UseTeachingKeepingAndWhoMayBeTargeted) {
 TEST(Autosort, PacksItemsThenPutsUsableOnesFirstAndLeavesTheLastTwoSlots) {
     test::StartedGame g(bag_source());
     auto& inv = g.game.inventory;
-    entry(inv, 2) = 256 + 1;        // a rock: not usable
-    entry(inv, 5) = 2 * 256 + 2;    // two potions
-    entry(inv, 9) = 256 + 4;        // a crown
-    entry(inv, 198) = 256 + 2;      // beyond the sort
+    entry(inv, 2) = 256 + 1;      // a rock: not usable
+    entry(inv, 5) = 2 * 256 + 2;  // two potions
+    entry(inv, 9) = 256 + 4;      // a crown
+    entry(inv, 198) = 256 + 2;    // beyond the sort
     for (int s : {2, 5, 9, 198}) rebuild_name(g.game, s);
     MarkTable marks = build_marks(g.game);
     autosort(g.game, marks);

@@ -17,12 +17,12 @@ using namespace test;
 using party::kCurrent;
 
 // Items by id (number + 1).
-constexpr int kRock = 1;     // no use
-constexpr int kNote = 2;     // shows box 7, used up
-constexpr int kCrown = 3;    // cannot be thrown away
-constexpr int kTonic = 4;    // attack 0: heals one or all, shared; used up
-constexpr int kScroll = 5;   // teaches attack 1
-constexpr int kOintment = 6; // attack 2: target class 0, no use outside battle
+constexpr int kRock = 1;      // no use
+constexpr int kNote = 2;      // shows box 7, used up
+constexpr int kCrown = 3;     // cannot be thrown away
+constexpr int kTonic = 4;     // attack 0: heals one or all, shared; used up
+constexpr int kScroll = 5;    // teaches attack 1
+constexpr int kOintment = 6;  // attack 2: target class 0, no use outside battle
 
 builder::GameSource bag_game() {
     auto source = menu_game();
@@ -74,7 +74,8 @@ Menu run_menu(const std::vector<int>& keys, const std::vector<std::pair<int, int
     Menu m{std::make_unique<StartedGame>(bag_game(), taps(keys))};
     auto& game = m.game();
     if (heroes >= 2) party::add_hero(game, 2, 1);
-    for (int s = 0; s < heroes; ++s) game.party.hero_stats[static_cast<std::size_t>(s)][kCurrent][0] = 10;
+    for (int s = 0; s < heroes; ++s)
+        game.party.hero_stats[static_cast<std::size_t>(s)][kCurrent][0] = 10;
     for (std::size_t i = 0; i < bag.size(); ++i) {
         inventory::entry(game.inventory, static_cast<int>(i)) = bag[i].second * 256 + bag[i].first;
         inventory::rebuild_name(game, static_cast<int>(i));
@@ -113,7 +114,8 @@ TEST(ItemMenu, AnItemThatShowsABoxClosesTheMenusAndIsUsedUpOnce) {
 
 TEST(ItemMenu, AutosortFromTheMenu) {
     // Slot 0 empty, a rock in slot 2, a tonic in slot 5: the tonic first, then the rock.
-    auto m = run_menu({kRight, kEnter, kEsc}, {{0, 0}, {0, 0}, {kRock, 1}, {0, 0}, {0, 0}, {kTonic, 1}});
+    auto m =
+        run_menu({kRight, kEnter, kEsc}, {{0, 0}, {0, 0}, {kRock, 1}, {0, 0}, {0, 0}, {kTonic, 1}});
     EXPECT_EQ(m.slot(0), 256 + kTonic);
     EXPECT_EQ(m.slot(1), 256 + kRock);
     EXPECT_EQ(m.slot(5), 0);

@@ -30,7 +30,10 @@ TEST(MainMenu, EntriesFollowTheMapAndTheTeamOption) {
         bool team;
         std::vector<std::string> expected;
     } cases[] = {
-        {1, 1, false, {"Items", "Spells", "Status", "Equip", "Order", "Map", "Save", "Quit", "Volume"}},
+        {1,
+         1,
+         false,
+         {"Items", "Spells", "Status", "Equip", "Order", "Map", "Save", "Quit", "Volume"}},
         {0, 0, false, {"Items", "Spells", "Status", "Equip", "Order", "Quit", "Volume"}},
         {0, 1, true, {"Items", "Spells", "Status", "Equip", "Team", "Save", "Quit", "Volume"}},
         {1, 0, false, {"Items", "Spells", "Status", "Equip", "Order", "Map", "Quit", "Volume"}},
@@ -74,9 +77,9 @@ TEST(PickHero, WhoIsOfferedAndWhenItAsks) {
         int picked;
     } cases[] = {
         {{kEnter}, 0},
-        {{kRight, kEnter}, 2},          // slot 1 is empty
+        {{kRight, kEnter}, 2},  // slot 1 is empty
         {{kRight, kRight, kEnter}, 3},
-        {{kLeft, kEnter}, 3},           // wraps
+        {{kLeft, kEnter}, 3},  // wraps
         {{kRight, kEsc}, -1},
     };
     for (const auto& c : cases) {
@@ -95,7 +98,8 @@ TEST(QuitPrompt, WalkingFarEnoughOrConfirmingDecides) {
         // Held long enough, the leader walks past 50 pixels, which decides without use.
         {"far left", {{kKeysFrom, TimelineAction::Down, kLeft}}, true},
         {"far right", {{kKeysFrom, TimelineAction::Down, kRight}}, false},
-        // A held key repeats from its fourth tick: nine or ten ticks walk 35 or 40 pixels, past 20 and
+        // A held key repeats from its fourth tick: nine or ten ticks walk 35 or 40 pixels, past 20
+        // and
         // short of 50, and use decides.
         {"left and use",
          {{kKeysFrom, TimelineAction::Down, kLeft},

@@ -32,7 +32,8 @@ TEST(ReserveRows, UnlockedReserveHeroesThenRemoveForTheFirstEmptySlot) {
     walkabout::set_slot_locked(g.game, 6, true);
     EXPECT_EQ(slots_of(reserve_rows(g.game)), (std::vector<int>{4, 7, -105}));
     // Every reserve slot taken: the remove row stands for nothing.
-    for (int s = 4; s < party::kPartySlots; ++s) g.game.party.hero_ids[static_cast<std::size_t>(s)] = 1;
+    for (int s = 4; s < party::kPartySlots; ++s)
+        g.game.party.hero_ids[static_cast<std::size_t>(s)] = 1;
     const auto rows = reserve_rows(g.game);
     ASSERT_FALSE(rows.empty());
     EXPECT_TRUE(rows.back().remove_row);

@@ -32,9 +32,8 @@ std::array<std::int32_t, 3> element_bits(Settings& s, std::array<std::int32_t, 3
     return bits;
 }
 
-constexpr const char* kStatNames[12] = {"hp",      "mp",     "attack", "accuracy",
-                                        "defense", "dodge",  "magic",  "will",
-                                        "speed",   "stat 9", "focus",  "hits"};
+constexpr const char* kStatNames[12] = {"hp",    "mp",   "attack", "accuracy", "defense", "dodge",
+                                        "magic", "will", "speed",  "stat 9",   "focus",   "hits"};
 
 }  // namespace
 
@@ -106,7 +105,6 @@ void read_items(Context& ctx, const TextFile& file) {
         ctx.game.items.push_back(std::move(item));
     }
 }
-
 
 void read_heroes(Context& ctx, const TextFile& file) {
     if (file.sections.empty())
