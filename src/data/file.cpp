@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <utility>
 
 namespace vellum::data {
@@ -122,6 +123,14 @@ File File::append(const std::filesystem::path& path) {
     return open(path, {.access = OpenOptions::Access::Write, .create = true, .append = true});
 }
 
+File File::create_new(const std::filesystem::path& path, unsigned permissions) {
+    return open(path, {.access = OpenOptions::Access::Write,
+                       .create = true,
+                       .exclusive = true,
+                       .no_follow = true,
+                       .permissions = permissions});
+}
+
 bool File::fail() {
     error_ = last_error();
     return false;
@@ -215,21 +224,28 @@ Transfer File::write_at(std::uint64_t offset, std::span<const std::byte> bytes) 
 
 AtomicWrite write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
                                   std::string_view temp_suffix) {
-    std::filesystem::path temp = path;
-    temp += temp_suffix;
-    AtomicWrite result;
-    {
-        File out = File::create(temp);
-        // A failed close can be a write that did not make it, so it fails the write too.
-        const bool written = out && out.write(bytes).ok() && out.close();
-        if (!written) result = {AtomicWrite::Step::Write, out.error()};
+    // A name left by a crash, or planted, is never opened: the next free one is taken instead.
+    constexpr int kTempNames = 16;
+    std::filesystem::path temp;
+    File out;
+    for (int n = 0; n < kTempNames && !out; ++n) {
+        temp = path;
+        temp += temp_suffix;
+        if (n > 0) temp += "." + std::to_string(::getpid()) + "." + std::to_string(n);
+        out = File::create_new(temp);
+        if (!out && out.error().value() != EEXIST) break;
     }
+    if (!out) return {AtomicWrite::Step::Write, out.error()};
+    AtomicWrite result;
+    // A failed close can be a write that did not make it, so it fails the write too.
+    if (!(out.write(bytes).ok() && out.close())) result = {AtomicWrite::Step::Write, out.error()};
     if (result.ok()) {
         std::error_code ec;
         std::filesystem::rename(temp, path, ec);
         if (ec) result = {AtomicWrite::Step::Rename, ec};
     }
     if (!result.ok()) {
+        // Only the file made above is ours to remove.
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
     }
