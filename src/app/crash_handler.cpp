@@ -135,6 +135,12 @@ void copy_bounded(char* into, std::size_t size, const std::string& text) {
 
 }  // namespace
 
+void clean_up_on_second_signal(int /*signal_number*/) {
+    if (!g_armed.on) return;
+    g_armed.on = false;
+    clean_up_working_directory();
+}
+
 std::vector<std::string> crash_report_lines(const CrashReport& report, const std::string& description,
                                             int error_code) {
     return {"Please report this exact error message to " + report.support_address,

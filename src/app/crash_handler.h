@@ -28,6 +28,10 @@ void install_crash_handler(const CrashReport& report,
                            const std::filesystem::path& working_directory, int lock_fd);
 void remove_crash_handler();
 
+// For a second stop signal that finds the program still running: while the handler is
+// installed, the same clean-up as a crash's (without the report), safe inside a signal handler.
+void clean_up_on_second_signal(int signal_number);
+
 // Free memory as the system reports it, in bytes (0 when unknown).
 unsigned long long free_memory_bytes();
 

@@ -115,6 +115,20 @@ File File::open_read(const std::filesystem::path& path) {
     return open(path, {});
 }
 
+File File::open_regular(const std::filesystem::path& path) {
+    File file = open(path, {.non_blocking = true});
+    if (!file) return file;
+    const auto found = file.info();
+    if (!found) return File(std::move(file.error_));
+    if (found->regular) {
+        // Reads from a plain file never block anyway; the flag goes so that nothing else notices.
+        const int flags = ::fcntl(file.fd_, F_GETFL);
+        if (flags >= 0) ::fcntl(file.fd_, F_SETFL, flags & ~O_NONBLOCK);
+        return file;
+    }
+    return File(std::error_code(found->directory ? EISDIR : EINVAL, std::system_category()));
+}
+
 File File::create(const std::filesystem::path& path) {
     return open(path, {.access = OpenOptions::Access::Write, .create = true, .truncate = true});
 }

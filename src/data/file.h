@@ -63,6 +63,10 @@ class File {
     static File open_at(const File& directory, const std::filesystem::path& name,
                         const OpenOptions& options);
     static File open_read(const std::filesystem::path& path);
+    // For reading a file the player did not make: a fifo or device in its place neither hangs
+    // the open nor is read, and anything but a plain file comes back closed (EINVAL, or EISDIR
+    // for a directory).
+    static File open_regular(const std::filesystem::path& path);
     // Emptied when it exists, made when it does not.
     static File create(const std::filesystem::path& path);
     static File append(const std::filesystem::path& path);
@@ -117,6 +121,7 @@ class File {
 
   private:
     explicit File(int fd) : fd_(fd) {}
+    explicit File(std::error_code error) : error_(error) {}
     bool fail();
 
     int fd_ = -1;

@@ -9,6 +9,7 @@
 
 #include "data/file.h"
 #include "platform/bitmap.h"
+#include "platform/stop_signal.h"
 
 namespace vellum::platform {
 namespace {
@@ -155,7 +156,7 @@ std::string HeadlessPlatform::take_typed_text() {
 
 bool HeadlessPlatform::close_requested() {
     if (quit_ms_ >= 0 && now_ms_ >= quit_ms_) closed_ = true;
-    return closed_;
+    return closed_ || stop_signal() != 0;
 }
 
 void HeadlessPlatform::sleep_ms(int ms) {

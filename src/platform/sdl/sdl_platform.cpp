@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/frame.h"
+#include "platform/stop_signal.h"
 
 namespace vellum::platform {
 namespace {
@@ -346,7 +347,7 @@ std::string SdlPlatform::take_typed_text() {
 
 bool SdlPlatform::close_requested() {
     pump_events();
-    return closed_;
+    return closed_ || stop_signal() != 0;
 }
 
 bool SdlPlatform::pointer_scale(PointerScale& scale) const {
