@@ -18,8 +18,8 @@ struct CrashReport {
 };
 
 // The report's lines, ending with "Error code N". description says what went wrong, in words.
-std::vector<std::string> crash_report_lines(const CrashReport& report, const std::string& description,
-                                            int error_code);
+std::vector<std::string> crash_report_lines(const CrashReport& report,
+                                            const std::string& description, int error_code);
 
 // Installs handlers for the fatal signals and for std::terminate. From then until
 // remove_crash_handler a crash deletes the regular files of working_directory, removes it,

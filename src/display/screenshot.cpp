@@ -32,8 +32,8 @@ std::optional<std::filesystem::path> save_screenshot(const Video& video,
         using Outcome = platform::NewBitmap::Outcome;
         if (made.outcome == Outcome::Written) return path;
         if (made.outcome == Outcome::Failed) {
-            data::debug_log("screenshot " + path.string() + " could not be written: " +
-                            made.error.message());
+            data::debug_log("screenshot " + path.string() +
+                            " could not be written: " + made.error.message());
             return std::nullopt;
         }
     }

@@ -140,8 +140,9 @@ TEST_F(LeavingRun, AFullFileSystemWhileUnpackingStopsTheStart) {
     // What the child leaves is judged inside its own mount, by a shell run after the player.
     const auto result =
         test::run_process("/bin/sh",
-                          {"-c", "\"$0\" --headless --run-for 1000 quest.rpg; s=$?; ls -A \"$TEMP\"; "
-                                 "exit $s",
+                          {"-c",
+                           "\"$0\" --headless --run-for 1000 quest.rpg; s=$?; ls -A \"$TEMP\"; "
+                           "exit $s",
                            test::vellum_binary().string()},
                           o);
     if (result.status == test::kNoSmallFileSystem &&

@@ -26,7 +26,8 @@ TEST(DebugLog, WritesOnlyIntoAPlainFileOfThatName) {
         const char* after;  // the log's text afterwards, nullptr where nothing may be written
     } cases[] = {
         {"nothing", [](const fs::path&, const fs::path&) {}, "line\n"},
-        {"a plain file", [](const fs::path& log, const fs::path&) { test::write_file(log, "old\n"); },
+        {"a plain file",
+         [](const fs::path& log, const fs::path&) { test::write_file(log, "old\n"); },
          "old\nline\n"},
         {"a link to a file",
          [](const fs::path& log, const fs::path& target) { fs::create_symlink(target, log); },

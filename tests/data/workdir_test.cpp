@@ -290,8 +290,7 @@ TEST_F(WorkdirTest, TakingOverAStaleLockIsWonByOnePlayerOnly) {
         EXPECT_EQ(b.prepare(work()), c.b) << c.what << ": " << b.message();
         if (c.b == PrepareStatus::Locked) {
             EXPECT_EQ(b.error_number(), EWOULDBLOCK) << c.what;
-            EXPECT_EQ(names_in(work()), (std::set<std::string>{"a.gen", "lockfile.tmp"}))
-                << c.what;
+            EXPECT_EQ(names_in(work()), (std::set<std::string>{"a.gen", "lockfile.tmp"})) << c.what;
             a.shut_down();
         } else {
             EXPECT_EQ(names_in(work()), std::set<std::string>{"lockfile.tmp"}) << c.what;

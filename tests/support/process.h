@@ -20,8 +20,8 @@ struct ProcessResult {
     int status = -1;  // exit status, or 128 + signal
     std::string out;
     std::string err;
-    long peak_rss_kb = 0;     // the child's largest resident set
-    bool timed_out = false;   // it did not end in time and was killed
+    long peak_rss_kb = 0;    // the child's largest resident set
+    bool timed_out = false;  // it did not end in time and was killed
 };
 
 // The status the child reports when it could not make the small file system it was asked for.
