@@ -45,9 +45,12 @@ std::string unplayable_game_path(const std::string& command_line_game, const Pro
     const auto candidate = command_line_candidate(command_line_game, paths);
     // stat, not lstat: a link to a plain archive plays like the archive.
     struct stat st {};
-    if (::stat(candidate.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
-    const char* what = S_ISDIR(st.st_mode)                          ? "a directory"
-                       : S_ISFIFO(st.st_mode)                       ? "a fifo"
+    // A directory is no file to open either, but it cannot hang anything: it falls through
+    // to the other choices like a missing game.
+    if (::stat(candidate.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
+        return {};
+    }
+    const char* what = S_ISFIFO(st.st_mode)                         ? "a fifo"
                        : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
                        : S_ISSOCK(st.st_mode)                       ? "a socket"
                                                                     : "not a file";
