@@ -81,23 +81,28 @@ TEST_F(LeavingRun, StopSignalsEndThroughTheNormalExit) {
 }
 
 // A file that never was an archive is said to be none, once, before any notice; the player
-// ends with status 2 and leaves nothing behind. A fifo in the game's place is refused before
-// the lock is taken, so a second player gets the refusal and not the lock error.
+// ends with status 2 and leaves nothing behind, while a damaged archive still plays. A fifo in the
+// game's place is refused before the lock is taken, so a second player gets the refusal and not the
+// lock error.
 TEST_F(LeavingRun, FilesThatAreNoGameAreRefusedClearly) {
     test::write_file(dir / "empty.rpg", "");
     test::write_file(dir / "notes.rpg", "a shopping list\nbread\n");
     ASSERT_EQ(::mkfifo((dir / "pipe.rpg").c_str(), 0600), 0);
+    test::write_file(dir / "damaged.rpg",
+                     test::encode_archive({{"DAMAGED.GEN", "general"}}) + std::string(80, '?'));
     data::WorkingDirectory holder;
     const struct {
         const char* game;
+        int status;
         std::string said;
         bool locked;  // another player holds the lock meanwhile
     } cases[] = {
-        {"empty.rpg", (dir / "empty.rpg").string() + " is not a game archive: the file is empty",
+        {"empty.rpg", 2, (dir / "empty.rpg").string() + " is not a game archive: the file is empty",
          false},
-        {"notes.rpg", (dir / "notes.rpg").string() + " is not a game archive: it holds no lump",
+        {"notes.rpg", 2, (dir / "notes.rpg").string() + " is not a game archive: it holds no lump",
          false},
-        {"pipe.rpg", "pipe.rpg is a fifo, not a game archive", true},
+        {"pipe.rpg", 2, "pipe.rpg is a fifo, not a game archive", true},
+        {"damaged.rpg", 0, "", false},
     };
     for (const auto& c : cases) {
         if (c.locked) {
@@ -106,7 +111,7 @@ TEST_F(LeavingRun, FilesThatAreNoGameAreRefusedClearly) {
         }
         const auto result = run({"--headless", "--run-for", "5000", c.game});
         EXPECT_FALSE(result.timed_out) << c.game;
-        EXPECT_EQ(result.status, 2) << c.game << ": " << result.err;
+        EXPECT_EQ(result.status, c.status) << c.game << ": " << result.err;
         EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
         EXPECT_EQ(result.err.find("is already running"), std::string::npos) << result.err;
         holder.shut_down();
