@@ -97,6 +97,16 @@ TEST_F(TitleRun, AnyKeyStartsANewGameAndAGameOverComesBackToTheTitle) {
     EXPECT_EQ(pixel(9000, 20, 20), 7) << "back on the title";
 }
 
+// Alt+Enter only switches the screen: on the title its Enter is not a key that starts the
+// game and its Alt is not the menu key that leaves, also while Alt is still held after Enter.
+TEST_F(TitleRun, AltEnterOnlySwitchesTheScreen) {
+    const auto rpg = write_game();
+    const auto result =
+        run("2500 down Alt\n2500 tap Enter\n2800 up Alt\n3000 capture\n3500 quit\n", rpg);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(pixel(3000, 20, 20), 7) << "still on the title";
+}
+
 TEST_F(TitleRun, SkippingTitleAndLoadMenuEndsTheProgramWhenTheGameEnds) {
     source.general.set(builder::GameOption::skip_title);
     source.general.set(builder::GameOption::skip_load_menu);
