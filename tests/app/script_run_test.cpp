@@ -179,7 +179,7 @@ TEST(ScriptRun, ScriptsThatNeverWaitStillLetTheRunEnd) {
         options.cwd = dir.path();
         options.env["TEMP"] = dir.path().string();
         const auto result = test::run_process(
-            "/usr/bin/timeout", {"60", test::vellum_binary().string(), "--headless", "--input",
+            "/usr/bin/timeout", {"30", test::vellum_binary().string(), "--headless", "--input",
                                  "timeline.txt", "--run-for", "2500", rpg.string()},
             options);
         EXPECT_EQ(result.status, 0) << result.err;

@@ -102,9 +102,11 @@ TEST_F(TitleRun, AnyKeyStartsANewGameAndAGameOverComesBackToTheTitle) {
 TEST_F(TitleRun, AltEnterOnlySwitchesTheScreen) {
     const auto rpg = write_game();
     const auto result =
-        run("2500 down Alt\n2500 tap Enter\n2800 up Alt\n3000 capture\n3500 quit\n", rpg);
+        run("2500 down Alt\n2500 tap Enter\n2800 up Alt\n4000 capture\n4500 quit\n", rpg);
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(pixel(3000, 20, 20), 7) << "still on the title";
+    // Leaving would fade the title out long before; a new game would show the map.
+    EXPECT_EQ(pixel(4000, 20, 20), 7) << "still on the title";
+    EXPECT_GT(red_of_7(4000), 0) << "and not faded out";
 }
 
 TEST_F(TitleRun, SkippingTitleAndLoadMenuEndsTheProgramWhenTheGameEnds) {
