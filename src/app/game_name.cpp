@@ -21,7 +21,8 @@ std::string game_name(const std::filesystem::path& working_directory,
         const auto word = static_cast<std::int16_t>(record[data::kBrowseLengthWord] |
                                                     record[data::kBrowseLengthWord + 1] << 8);
         const int length = std::clamp<int>(word, 0, data::kBrowseTextMax);
-        const std::size_t end = std::min(got, static_cast<std::size_t>(data::kBrowseTextByte + length));
+        const std::size_t end =
+            std::min(got, static_cast<std::size_t>(data::kBrowseTextByte + length));
         for (std::size_t i = data::kBrowseTextByte; i < end; ++i) {
             const unsigned char c = record[i];
             // The title bar wants UTF-8; the record holds the game's own one-byte characters.

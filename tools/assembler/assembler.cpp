@@ -278,7 +278,8 @@ class Encoder {
             std::int32_t index = arg.number;
             if (arg.form != Expr::Form::kIndex) {
                 try {
-                    index = encode_node(arg, raw ? Place::kPlain : place_of_argument(kind, value, i));
+                    const Place at = raw ? Place::kPlain : place_of_argument(kind, value, i);
+                    index = encode_node(arg, at);
                 } catch (const SourceError& error) {
                     // A script past its size would only say so again at every statement.
                     if (too_long_) throw;
@@ -371,7 +372,8 @@ std::vector<Script> assemble(const std::vector<SourceFile>& files, const Symbols
         if (const auto [it, fresh] = numbers.emplace(c.name, NamedNumber{c.value, where(c)});
             !fresh) {
             error_at(c, it->second.where.empty()
-                            ? "constant '" + c.name + "' has the name of a symbol given to the assembler"
+                            ? "constant '" + c.name +
+                                  "' has the name of a symbol given to the assembler"
                             : "constant '" + c.name + "' is defined twice (first at " +
                                   it->second.where + ")");
         }

@@ -94,7 +94,8 @@ std::vector<Token> tokenize(const SourceFile& file, std::vector<SourceError>& er
             if (length == std::string_view::npos) {
                 std::size_t end = i;
                 while (end < s.size() && (is_part_char(s[end]) || s[end] == '.')) ++end;
-                errors.emplace_back(file.name, line, "malformed name '" + s.substr(i, end - i) + "'");
+                errors.emplace_back(file.name, line,
+                                    "malformed name '" + s.substr(i, end - i) + "'");
                 // Read on as a name, so the statement around it keeps its shape.
                 out.push_back(Token{Tok::kIdent, s.substr(i, end - i), 0, false, line});
                 i = end;
