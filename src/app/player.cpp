@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/crash_handler.h"
 #include "app/game_choice.h"
+#include "app/game_name.h"
 #include "app/title.h"
 #include "audio/music.h"
 #include "data/archive.h"
@@ -141,6 +142,7 @@ void play(game::Game& game, const CommandLine& cl, const ProgramPaths& paths,
 
     show_loading(game);
     game.game_prefix = unpack_game(*game_file, work.path());
+    game.platform.set_window_title(game_name(work.path(), *game_file));
     display::fade_out(game.display.video, game.display.palettes, game.platform, 0, 0, 0);
     game.display.palettes.fade_in_pending = 1;
     load_game_data(game);
