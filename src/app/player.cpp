@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/crash_handler.h"
 #include "app/game_choice.h"
+#include "app/game_name.h"
 #include "app/title.h"
 #include "audio/music.h"
 #include "data/archive.h"
@@ -25,6 +26,7 @@
 #include "menu/main_menu.h"
 #include "platform/exit_request.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/stop_signal.h"
 
 namespace vellum::app {
 namespace {
@@ -141,6 +143,7 @@ void play(game::Game& game, const CommandLine& cl, const ProgramPaths& paths,
 
     show_loading(game);
     game.game_prefix = unpack_game(*game_file, work.path());
+    game.platform.set_window_title(game_name(work.path(), *game_file));
     display::fade_out(game.display.video, game.display.palettes, game.platform, 0, 0, 0);
     game.display.palettes.fade_in_pending = 1;
     load_game_data(game);
@@ -192,9 +195,29 @@ void load_game_data(game::Game& game) {
 
 std::string unpack_game(const std::filesystem::path& game_file,
                         const std::filesystem::path& working_directory) {
-    data::unlump(game_file, "", working_directory);
+    const auto game_name = game_file.string();
+    const auto stop_on_write_error = [&](const data::UnlumpResult& result) {
+        if (!result.write_error) return;
+        const int error = result.write_error.value();
+        const bool no_room = error == ENOSPC || error == EDQUOT || error == EFBIG;
+        throw platform::ExitRequest{
+            1, false,
+            std::string(no_room ? "not enough space to unpack " : "cannot unpack ") + game_name +
+                " into " + working_directory.string() + ": " + result.write_error.message()};
+    };
+    const auto game = data::unlump(game_file, "", working_directory);
+    stop_on_write_error(game);
+    if (!game.opened) {
+        throw platform::ExitRequest{1, false, "cannot open the game archive " + game_name};
+    }
+    // A damaged archive still plays as far as it goes; a file that was never one would only
+    // show a notice about a missing palette, and another at every key.
+    if (!game.not_an_archive.empty()) {
+        throw platform::ExitRequest{2, false,
+                                    game_name + " is not a game archive: " + game.not_an_archive};
+    }
     const std::string prefix = data::resolve_game_prefix(working_directory, game_file);
-    data::unlump(prefix + ".ksp", "", working_directory);
+    stop_on_write_error(data::unlump(prefix + ".ksp", "", working_directory));
     return prefix;
 }
 
@@ -212,6 +235,10 @@ int run_player(const std::vector<std::string>& args, const WindowPlatformFactory
         return 0;
     }
 
+    // Before the window opens, so that the signals end a windowed player through the same
+    // door as a headless one.
+    platform::install_stop_signals(clean_up_on_second_signal);
+
     std::unique_ptr<platform::Platform> platform;
     if (cl.headless) {
         std::string error;
@@ -227,6 +254,11 @@ int run_player(const std::vector<std::string>& args, const WindowPlatformFactory
     }
 
     const ProgramPaths paths = program_paths();
+    // A fifo or a device would hang the unpacking; it is refused while nothing is held.
+    if (const auto problem = unplayable_game_path(cl.game, paths); !problem.empty()) {
+        std::cerr << "vellum: " << problem << "\n";
+        return 2;
+    }
     const auto temp_base = data::temp_base_directory();
     if (!temp_base.error.empty()) {
         std::cerr << "vellum: " << temp_base.error << "\n";
@@ -252,6 +284,10 @@ int run_player(const std::vector<std::string>& args, const WindowPlatformFactory
 
     // From here every way out runs the same clean-up, once.
     int status = 0;
+    if (platform::stop_signal() != 0) {
+        work.shut_down();
+        return 128 + platform::stop_signal();
+    }
     std::string console_message;
     std::vector<std::string> crash_lines;
     {
@@ -284,6 +320,8 @@ int run_player(const std::vector<std::string>& args, const WindowPlatformFactory
     std::filesystem::remove(temp_base.directory / "velcline.tmp", ec);
     if (!console_message.empty()) std::cerr << console_message << "\n";
     for (const auto& line : crash_lines) std::cerr << line << "\n";
+    // A stop signal ends the run like a closed window; the status says which signal it was.
+    if (platform::stop_signal() != 0 && status == 0) return 128 + platform::stop_signal();
     return status;
 }
 

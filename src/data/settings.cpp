@@ -33,7 +33,7 @@ Settings parse_settings(std::string_view text) {
 }
 
 Settings load_settings(const std::filesystem::path& directory) {
-    File in = File::open_read(directory / kSettingsFileName);
+    File in = File::open_regular(directory / kSettingsFileName);
     if (!in) return {};
     // A settings file is a few lines; a huge one is not read to the end.
     constexpr std::size_t kLimit = 64 * 1024;

@@ -53,7 +53,7 @@ std::string read_first_lines(data::File& in, int max_lines, std::size_t max_byte
 }  // namespace
 
 void load_joystick_settings(game::Game& game) {
-    data::File in = data::File::open_read(game.exe_directory / kJoysetName);
+    data::File in = data::File::open_regular(game.exe_directory / kJoysetName);
     if (!in) {
         calibrate_joystick(game);
         return;

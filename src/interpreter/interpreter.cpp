@@ -28,7 +28,8 @@ namespace vellum::interpreter {
 using namespace script;
 namespace {
 
-// How often a script that runs on without waiting lets the window's close button be heard.
+// How often a script that runs on without waiting lets the window's close button be heard,
+// and tells a virtual clock how much it has done.
 constexpr std::uint64_t kCloseCheckSteps = 1 << 12;
 
 ScriptSlot& top_slot(Machine& m) {
@@ -514,8 +515,9 @@ void step_scripts(game::Game& game) {
         if (game.script_record.step_limit != 0 &&
             game.script_record.steps >= game.script_record.step_limit)
             return;
-        if (++game.script_record.steps % kCloseCheckSteps == 0 && game.platform.close_requested()) {
-            throw platform::ExitRequest{0, false};
+        if (++game.script_record.steps % kCloseCheckSteps == 0) {
+            game.platform.note_busy_steps(static_cast<int>(kCloseCheckSteps));
+            if (game.platform.close_requested()) throw platform::ExitRequest{0, false};
         }
         if (s.script_display == 2) {
             draw_script_display(game, game.display.video.draw_page);

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/game_choice.h"
 #include "support/temp_dir.h"
@@ -79,6 +80,28 @@ TEST(GameChoice, CommandLineThenTheArchiveNamedAfterTheExecutable) {
     EXPECT_EQ(choose_game_file("", paths), std::nullopt);
     paths.exe_name = "OTHER";
     EXPECT_EQ(choose_game_file("", paths), std::nullopt);
+}
+
+// What would hang the start is refused by name; a link counts as what it leads to.
+TEST(GameChoice, AGamePathThatIsNoFileIsRefused) {
+    test::TempDir dir;
+    test::write_file(dir / "plain.rpg", "x");
+    std::filesystem::create_directory(dir / "folder.rpg");
+    ASSERT_EQ(::mkfifo((dir / "pipe.rpg").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir / "pipe.rpg", dir / "link.rpg");
+    const ProgramPaths paths{dir.path(), dir.path(), "QUEST"};
+    const struct {
+        std::string game, said;
+    } cases[] = {
+        {"plain.rpg", ""},
+        {"missing.rpg", ""},
+        {"folder.rpg", ""},
+        {"", ""},
+        {"pipe.rpg", "pipe.rpg is a fifo, not a game archive"},
+        {"link.rpg", "link.rpg is a fifo, not a game archive"},
+        {"/dev/null", "/dev/null is a device, not a game archive"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(unplayable_game_path(c.game, paths), c.said) << c.game;
 }
 
 TEST(GameChoice, ExeNameAndLockError) {

@@ -405,3 +405,71 @@ TEST(DrawingBoxes, TheChoiceUnderTheCursorIsHighlighted) {
 
 }  // namespace
 }  // namespace vellum::walkabout
+
+namespace vellum::walkabout {
+namespace {
+
+// The demo's box whose first line holds the text; -1 when none does.
+int demo_box(game::Game& game, const std::string& start) {
+    for (int b = 0; b <= game.general_data[data::kGenHighestTextBox]; ++b) {
+        const auto tags = game.tags;  // a box may set tags as it opens
+        show_text_box(game, b);
+        game.tags = tags;
+        if (game.walkabout.text_box.number == b &&
+            game.walkabout.text_box.lines[0].find(start) != std::string::npos) {
+            return b;
+        }
+    }
+    return -1;
+}
+
+// Whatever the heroes hold, an apple is shared only from the bag, and petting has its answer.
+TEST(DemoBoxes, TheCatAnswersEachChoiceAndEatsOnlyAnAppleInTheBag) {
+    const struct {
+        int choice;
+        bool apple;
+        const char* answer;
+        bool apple_after;
+    } cases[] = {
+        {0, false, "The cat arches", false},
+        {0, true, "The cat arches", true},
+        {1, false, "You have no apple", false},
+        {1, true, "Purrrr", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.choice) + (c.apple ? " with an apple" : " without"));
+        const auto loaded = test::load_game(VELLUM_DEMO_RPG);
+        auto& game = loaded->game;
+        test::start_new_game(game);
+        inventory::load_item_tag_table(game);
+        if (c.apple) {
+            ASSERT_TRUE(inventory::add_item(game, 1));
+        }
+        inventory::update_item_tags(game);
+        const int cat = demo_box(game, "The cat looks");
+        ASSERT_GE(cat, 0);
+        show_text_box(game, cat);
+        game.walkabout.text_box.cursor = c.choice;
+        close_text_box(game);
+        EXPECT_TRUE(game.walkabout.text_box.lines[0].starts_with(c.answer))
+            << game.walkabout.text_box.lines[0];
+        close_text_box(game);
+        EXPECT_EQ(inventory::remove_item(game, 1), c.apple_after);
+    }
+}
+
+TEST(DemoBoxes, MaraKnowsWhenTheLanternIsLit) {
+    const auto loaded = test::load_game(VELLUM_DEMO_RPG);
+    auto& game = loaded->game;
+    test::start_new_game(game);
+    const int mara = demo_box(game, "Hunting for the lantern too?");
+    ASSERT_GE(mara, 0);
+    constexpr int kLanternReturned = 12;  // demo/tags.txt
+    data::set_bit(game.tags, 0, kLanternReturned, 1);
+    show_text_box(game, mara);
+    EXPECT_NE(game.walkabout.text_box.lines[0].find("You found the lantern"), std::string::npos)
+        << game.walkabout.text_box.lines[0];
+}
+
+}  // namespace
+}  // namespace vellum::walkabout

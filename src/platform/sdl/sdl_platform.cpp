@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/frame.h"
+#include "platform/stop_signal.h"
 
 namespace vellum::platform {
 namespace {
@@ -149,6 +150,8 @@ int set1_code(SDL_Scancode sdl) {
     return kSet1FromSdl[static_cast<std::size_t>(index)];
 }
 
+constexpr int kAltCode = 56;
+
 [[noreturn]] void fail(const char* what) {
     throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
@@ -194,9 +197,11 @@ void SdlPlatform::open_window(bool fullscreen) {
 
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Vellum", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kWindowWidth, kWindowHeight, flags);
     if (!window_) fail("Can't open the window");
+    // Below one page a pixel would be a fraction of a window pixel and the picture would smear.
+    SDL_SetWindowMinimumSize(window_, kPageWidth, kPageHeight);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) fail("Can't draw in the window");
@@ -269,6 +274,12 @@ bool SdlPlatform::handle_event(const SDL_Event& event) {
             // The game repeats keys by itself; the system's repeats would double it.
             if (event.key.repeat) return false;
             const int code = set1_code(event.key.keysym.scancode);
+            if (code == kAltCode && held_[kAltCode] == 0) {
+                alt_down_at_ = now_seconds();
+                alt_alone_ = true;
+            } else if (code > 0) {
+                alt_alone_ = false;
+            }
             if (code > 0) {
                 auto& held = held_[static_cast<std::size_t>(code)];
                 if (held < 255) ++held;
@@ -328,10 +339,16 @@ void SdlPlatform::pump_events() {
 
 void SdlPlatform::poll_keys(KeySnapshot& down) {
     pump_events();
+    const bool alt_held_back =
+        held_[kAltCode] > 0 && alt_alone_ && now_seconds() - alt_down_at_ < kAltChordSeconds;
     for (std::size_t k = 0; k < down.size(); ++k) {
         down[k] = held_[k] > 0 || latched_[k];
     }
     latched_.fill(false);
+    if (alt_held_back) {
+        down[kAltCode] = false;
+        latched_[kAltCode] = true;  // a later poll still sees the press
+    }
     if (run_for_ms_ >= 0 && now_seconds() * 1000.0 >= static_cast<double>(run_for_ms_)) {
         closed_ = true;
     }
@@ -346,7 +363,12 @@ std::string SdlPlatform::take_typed_text() {
 
 bool SdlPlatform::close_requested() {
     pump_events();
-    return closed_;
+    return closed_ || stop_signal() != 0;
+}
+
+void SdlPlatform::set_window_title(const std::string& title) {
+    title_ = title;
+    if (window_) SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 bool SdlPlatform::pointer_scale(PointerScale& scale) const {

@@ -38,6 +38,7 @@ class SdlPlatform final : public Platform {
     void poll_keys(KeySnapshot& down) override;
     std::string take_typed_text() override;
     bool close_requested() override;
+    void set_window_title(const std::string& title) override;
 
     MouseReading read_mouse() override;
     void set_mouse_position(int x, int y) override;
@@ -99,6 +100,13 @@ class SdlPlatform final : public Platform {
     std::array<std::uint8_t, kKeyCount> held_{};
     KeySnapshot latched_{};  // went down since the last poll
     std::string typed_;
+    // Alt alone is the game's menu key, but a person always presses it a moment before the
+    // Enter of Alt+Enter: for a short while after it goes down with no other key, it is held
+    // back, so that the Enter arrives with it and the game sees the shortcut whole.
+    static constexpr double kAltChordSeconds = 0.25;
+    double alt_down_at_ = 0.0;
+    bool alt_alone_ = false;
+    std::string title_ = "Vellum";
 
     std::uint64_t clock_start_ = 0;
     double clock_frequency_ = 1.0;
