@@ -70,6 +70,8 @@ struct ListKinds {
 ListKinds list_kinds(game::Game& game, int slot) {
     ListKinds kinds;
     const std::int32_t id1 = game.party.hero_ids[static_cast<std::size_t>(slot)];
+    // A damaged save may leave a slot with a number no definition has.
+    if (id1 < 1) return kinds;
     const data::WordBuffer hero = party::load_hero_definition(game, std::int64_t{id1} - 1);
     for (const std::int32_t entry : game.party.battle_menu[static_cast<std::size_t>(slot)]) {
         if (entry > -1 || entry < -data::kHeroSpellLists) continue;
