@@ -53,6 +53,10 @@ struct ScriptSlot {
 struct Machine {
     std::array<std::int32_t, kBufferLimit + 1> buffer{};
     std::int32_t buffer_top = 0;
+    // What the interpreter found out about the statement at each code word, once: 0 not looked
+    // at yet, -1 not math it can work out directly, n > 0 math it can, whose long way reaches
+    // n - 1 words above the stack it starts from. Loading code over words clears theirs.
+    std::array<std::int16_t, kBufferLimit + 1> direct_math{};
     std::array<ScriptSlot, kSlotRows> slots{};
     std::int32_t script_top = -1;
     std::array<std::int32_t, kHeapLimit + 1> heap{};
