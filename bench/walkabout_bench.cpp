@@ -1,8 +1,8 @@
 // Whole walkabout ticks against copying one page. A tick is everything the player does in a
 // frame: keys, scripts, movement, every NPC's move with its walls and collisions, the map drawn
 // with its figures and boxes, and the page presented. The headless platform keeps the presented
-// page without looking at it, so each tick here also turns that page into the window's picture,
-// through the same code the window uses. The headless clock moves only when the tick sleeps, so
+// page without looking at it, so each tick here also turns what changed on that page into the
+// window's picture, through the same code the window uses. The headless clock moves only when the tick sleeps, so
 // the time measured is the work alone. The figures that matter are the ratios printed at the
 // end.
 //
@@ -73,17 +73,24 @@ std::vector<TimelineEvent> walk_up_and_down() {
     return events;
 }
 
-// The window's picture of the page just presented, as the window would make it.
+// The window's picture of the page just presented, as the window makes it: the rows that
+// changed since the last present, through the palette, into the window's pixel format.
 struct WindowPicture {
+    platform::ShownPicture shown;
     std::vector<std::uint8_t> pixels =
         std::vector<std::uint8_t>(platform::kWindowWidth * platform::kWindowHeight * 4);
 
     void take(vellum::game::Game& game) {
         const auto& video = game.display.video;
         const auto& page = video.pages[static_cast<std::size_t>(video.show_page)];
-        platform::render_frame(platform::PageView(page.data(), page.size()),
-                               platform::argb_palette(video.displayed_palette), pixels.data(),
-                               platform::kWindowWidth * 4);
+        const platform::PageView view(page.data(), page.size());
+        const platform::RowSpan rows = shown.show(view, video.displayed_palette);
+        if (!rows.empty()) {
+            constexpr int kPitch = platform::kWindowWidth * 4;
+            platform::render_frame_rows(view, shown.colours(),
+                                        pixels.data() + 2 * rows.first * kPitch, kPitch,
+                                        rows.first, rows.last);
+        }
         benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();
     }
@@ -170,10 +177,13 @@ void BM_WalkaboutTickTextBox(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkaboutTickTextBox);
 
-// The window's picture alone, to tell it from the rest of the tick.
+// The window's picture of a whole new page alone, to tell it from the rest of the tick.
 void BM_WindowPicture(benchmark::State& state) {
     Town& town = walking_town();
-    for (auto _ : state) town.picture.take(town.loaded->game);
+    for (auto _ : state) {
+        town.picture.shown = {};
+        town.picture.take(town.loaded->game);
+    }
 }
 BENCHMARK(BM_WindowPicture);
 
@@ -284,8 +294,19 @@ int main(int argc, char** argv) {
     if (!towns_do_what_they_say()) return 1;
     page_source();
     namespace bench = vellum::bench;
+    // Walking scrolls the whole page every tick, so its picture is all made again: the tick
+    // less a whole picture is the game's own work.
+    bench::Ratio walking_work{"(BM_WalkaboutTick - BM_WindowPicture) / BM_CopyPage",
+                              [](const bench::Times& t, std::size_t k) {
+                                  const double tick = bench::time_of(t, "BM_WalkaboutTick", k);
+                                  const double picture = bench::time_of(t, "BM_WindowPicture", k);
+                                  const double copy = bench::time_of(t, "BM_CopyPage", k);
+                                  return tick > 0 && picture > 0 && copy > 0
+                                             ? (tick - picture) / copy
+                                             : -1;
+                              }};
     return bench::run_and_report(argc, argv,
-                                 {bench::ratio("BM_WalkaboutTick", "BM_CopyPage", 5.0),
+                                 {bench::ratio("BM_WalkaboutTick", "BM_CopyPage", 5.0), walking_work,
                                   bench::ratio("BM_WalkaboutTickTextBox", "BM_CopyPage", 6.0),
                                   bench::ratio("BM_WindowPicture", "BM_CopyPage"),
                                   bench::ratio("BM_NpcTick/0", "BM_CopyPage"),
