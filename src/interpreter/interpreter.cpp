@@ -418,6 +418,11 @@ bool direct_op(std::int32_t op) {
            op <= static_cast<std::int32_t>(Op::kDecrement);
 }
 
+// A block of statements whose values are dropped: do, then and else.
+bool plain_block(std::int32_t flow) {
+    return flow == kFlowDo || flow == kFlowThen || flow == kFlowElse;
+}
+
 // A variable id an assignment can write without failing.
 bool safe_target(const ScriptSlot& slot, std::int64_t id) {
     return id >= 0 ? id <= kLastGlobal : -id - 1 < slot.local_count;
@@ -430,13 +435,17 @@ bool direct_tree(const Code& code, const ScriptSlot& slot, std::int64_t at, std:
     std::int32_t kind = 0;
     std::int32_t op = 0;
     std::int32_t count = 0;
-    if (!code.head(at, kind, op, count) || static_cast<Kind>(kind) != Kind::kMath ||
-        !direct_op(op) || count < 0 || count > kMaxCommandArgs || ++nodes > kDirectNodes ||
+    if (!code.head(at, kind, op, count) || count < 0 || ++nodes > kDirectNodes ||
         depth > kDirectDepth) {
         return false;
     }
+    const bool block = static_cast<Kind>(kind) == Kind::kFlow && plain_block(op);
+    if (!block && (static_cast<Kind>(kind) != Kind::kMath || !direct_op(op) ||
+                   count > kMaxCommandArgs)) {
+        return false;
+    }
     // An assignment with no first argument writes to the one left over from earlier.
-    if (assigns(op) && count == 0) return false;
+    if (!block && assigns(op) && count == 0) return false;
     for (std::int32_t k = 0; k < count; ++k) {
         std::int32_t child = 0;
         std::int32_t child_kind = 0;
@@ -445,7 +454,7 @@ bool direct_tree(const Code& code, const ScriptSlot& slot, std::int64_t at, std:
         if (!code.word(at + 3 + k, child) || !code.head(child, child_kind, value, child_count)) {
             return false;
         }
-        if (k == 0 && assigns(op) &&
+        if (k == 0 && !block && assigns(op) &&
             (static_cast<Kind>(child_kind) != Kind::kNumber || !safe_target(slot, value))) {
             return false;
         }
@@ -457,6 +466,7 @@ bool direct_tree(const Code& code, const ScriptSlot& slot, std::int64_t at, std:
                 if (!local_in_range(slot, value)) return false;
                 break;
             case Kind::kMath:
+            case Kind::kFlow:
                 // Its parent's frame goes under it.
                 if (!direct_tree(code, slot, child, level + k + 5, depth + 1, nodes, peak)) {
                     return false;
@@ -495,6 +505,7 @@ int direct_reach(Machine& m, const Code& code, const ScriptSlot& slot, std::int6
 std::int32_t direct_value(game::Game& game, const Code& code, const ScriptSlot& slot,
                           std::int64_t at) {
     auto& m = game.script;
+    const bool block = static_cast<Kind>(code.words[at]) == Kind::kFlow;
     const std::int32_t op = code.words[at + 1];
     const std::int32_t count = code.words[at + 2];
     std::array<std::int32_t, kMaxCommandArgs> args;
@@ -516,9 +527,14 @@ std::int32_t direct_value(game::Game& game, const Code& code, const ScriptSlot& 
                 v = direct_value(game, code, slot, child);
                 break;
         }
-        // Through the stack: 16 bits, sign-extended.
-        args[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(v & 0xFFFF);
         m.script_value = v;
+        // Through the stack: 16 bits, sign-extended.
+        if (!block) args[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(v & 0xFFFF);
+    }
+    if (block) {
+        // Its values are popped and dropped, and it leaves none.
+        m.script_value = 0;
+        return 0;
     }
     // Operators take two: a call of the library copy for those would cost more than the rest.
     if (count <= 2) {
@@ -532,6 +548,22 @@ std::int32_t direct_value(game::Game& game, const Code& code, const ScriptSlot& 
 }
 
 enum class Taken { kLeaf, kEntered, kLongWay };
+
+// The statement at child becomes the current one, its parent's frame pushed, as beginning the
+// argument and reading it would.
+Taken enter(Machine& m, ScriptSlot& slot, std::int32_t child, std::int32_t kind,
+            std::int32_t value, std::int32_t count) {
+    push_frame(m, slot);
+    ++slot.depth;
+    slot.statement = child;
+    slot.kind = kind;
+    slot.value = value;
+    slot.arg_count = count;
+    slot.arg_index = 0;
+    slot.state = kNextArg;
+    m.script_value = 0;
+    return Taken::kEntered;
+}
 
 // The next argument of the current statement, taken without going round the step loop: a
 // number or a variable read leaves its value on the stack and the statement at its next
@@ -564,7 +596,8 @@ Taken take_argument(game::Game& game) {
             if (!local_in_range(slot, value)) return Taken::kLongWay;
             m.script_value = m.heap[static_cast<std::size_t>(slot.heap_start + value)];
             break;
-        case Kind::kMath: {
+        case Kind::kMath:
+        case Kind::kFlow: {
             // The long way pushes this statement's frame before the tree's first argument.
             const int reach = game.walkabout.script_display == 2
                                   ? -1
@@ -573,25 +606,16 @@ Taken take_argument(game::Game& game) {
                 m.script_value = direct_value(game, code, slot, child);
                 break;
             }
-            if (count > kMaxCommandArgs) return Taken::kLongWay;
-            [[fallthrough]];
+            if (static_cast<Kind>(kind) == Kind::kMath && count > kMaxCommandArgs) {
+                return Taken::kLongWay;
+            }
+            return enter(m, slot, child, kind, value, count);
         }
         case Kind::kCommand:
             if (count > kMaxCommandArgs) return Taken::kLongWay;
             [[fallthrough]];
-        case Kind::kFlow:
-        case Kind::kCall: {
-            push_frame(m, slot);
-            ++slot.depth;
-            slot.statement = child;
-            slot.kind = kind;
-            slot.value = value;
-            slot.arg_count = count;
-            slot.arg_index = 0;
-            slot.state = kNextArg;
-            m.script_value = 0;
-            return Taken::kEntered;
-        }
+        case Kind::kCall:
+            return enter(m, slot, child, kind, value, count);
         default:
             return Taken::kLongWay;
     }

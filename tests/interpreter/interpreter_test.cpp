@@ -184,6 +184,10 @@ TEST(Interpreter, MathWorkedOutAtOnceLeavesWhatTheLongWayLeaves) {
         "assign(global 7, less(greater(3, 2), equal(power(2, 10), 1024)))",
         "assign(1025, add(1, 2)); assign(global 8, xor(or(12, 3), and(-1, 6)))",
         "decrement(local 0, subtract(local 0, global 99))",
+        // Blocks drop their statements' values and leave none.
+        "assign(global 9, do { 1; add(2, 3); local 0; do { increment(global 10, 4) } })",
+        "if (local 0) then { increment(global 11, 2); divide(5, 0) } else { 7 }",
+        "for (global 12, 1, 3) { increment(global 13, multiply(global 12, 1000)) }",
     };
     for (const auto& code : cases) {
         struct Outcome {
