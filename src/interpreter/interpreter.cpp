@@ -543,7 +543,7 @@ std::int32_t direct_value(game::Game& game, const Code& code, const ScriptSlot& 
     } else {
         std::copy(args.begin(), args.begin() + count, m.args.begin());
     }
-    run_math(game, op);
+    if (!compute_math(op, m.args[0], m.args[1], m.script_value)) run_math(game, op);
     return m.script_value;
 }
 
