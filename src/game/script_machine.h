@@ -87,9 +87,9 @@ struct Machine {
 struct RunRecord {
     // Commands of the kit that this player does not carry out yet, each logged once a run.
     std::array<bool, kHighestCommand + 1> unsupported_told{};
-    // Rounds of the interpreter's step loop since the program started (a round may take up to a
-    // few hundred statements); a bound on it ends a run of the scripts where nobody waits for a
-    // runaway script (fuzzing, tests). 0 means no bound.
+    // Rounds of the interpreter's step loop since the program started (a round may take a few
+    // hundred statements, and more where math is worked out at once); a bound on it ends a run
+    // of the scripts where nobody waits for a runaway script (fuzzing, tests). 0 means no bound.
     std::uint64_t steps = 0;
     std::uint64_t step_limit = 0;
 };
