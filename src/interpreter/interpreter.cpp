@@ -210,6 +210,21 @@ void discard_arguments(Machine& m) {
     slot.state = kReturning;
 }
 
+// The variable with this id where reading and writing it cannot fail, so that a for statement
+// steps its counter without a call; otherwise nothing, and read_variable and write_variable
+// report what is wrong.
+std::int32_t* variable_in_range(game::Game& game, std::int64_t id) {
+    auto& m = game.script;
+    if (id >= 0) {
+        return id <= kLastGlobal ? &game.globals.values[static_cast<std::size_t>(id)] : nullptr;
+    }
+    if (m.script_top < 0) return nullptr;
+    const auto& slot = top_slot(m);
+    const std::int64_t local = -id - 1;
+    return local < slot.local_count ? &m.heap[static_cast<std::size_t>(slot.heap_start + local)]
+                                    : nullptr;
+}
+
 // The for statement keeps counter id, start, end and step on the stack under the body's value.
 struct ForFrame {
     std::int32_t id, start, end, step;
@@ -290,7 +305,8 @@ void flow_argument(game::Game& game) {
                 }
                 case 4: {
                     const ForFrame f = peek_for_frame(m);
-                    const std::int32_t c = read_variable(game, f.id);
+                    const std::int32_t* counter = variable_in_range(game, f.id);
+                    const std::int32_t c = counter ? *counter : read_variable(game, f.id);
                     if (m.script_top < 0) return;
                     if ((c > f.end && f.step > 0) || (c < f.end && f.step < 0)) {
                         slot.arg_index = 6;
@@ -376,7 +392,11 @@ void statement_done(game::Game& game) {
             if (slot.arg_index == 5) {
                 pop_value(m);
                 const ForFrame f = peek_for_frame(m);
-                write_variable(game, f.id, std::int64_t{read_variable(game, f.id)} + f.step);
+                if (std::int32_t* counter = variable_in_range(game, f.id)) {
+                    *counter = wrap_32(std::int64_t{*counter} + f.step);
+                } else {
+                    write_variable(game, f.id, std::int64_t{read_variable(game, f.id)} + f.step);
+                }
                 if (m.script_top >= 0) top_slot(m).arg_index = 4;
             } else if (slot.arg_index == 6) {
                 discard_arguments(m);

@@ -188,6 +188,7 @@ TEST(Interpreter, MathWorkedOutAtOnceLeavesWhatTheLongWayLeaves) {
         "assign(global 9, do { 1; add(2, 3); local 0; do { increment(global 10, 4) } })",
         "if (local 0) then { increment(global 11, 2); divide(5, 0) } else { 7 }",
         "for (global 12, 1, 3) { increment(global 13, multiply(global 12, 1000)) }",
+        "for (local 0, 5, 1, -2) { increment(global 14, local 0) }",
     };
     for (const auto& code : cases) {
         struct Outcome {
