@@ -159,6 +159,23 @@ void lay_frame(const SpriteFrames::Entry& e, std::uint8_t* top) {
     }
 }
 
+// The part of the frame with its top-left at (x, y) that lies within the clip and the page.
+void lay_frame_clipped(const SpriteFrames::Entry& e, std::uint8_t* page, int x, int y,
+                       const ClipRect& clip) {
+    const int left = std::max({clip.x1, 0, x});
+    const int right = std::min({clip.x2, kPageWidth - 1, x + e.width - 1});
+    const int top = std::max({clip.y1, 0, y});
+    const int bottom = std::min({clip.y2, kPageHeight - 1, y + e.height - 1});
+    for (int ty = top; ty <= bottom; ++ty) {
+        const auto from = static_cast<std::size_t>(ty - y) * static_cast<std::size_t>(e.width);
+        std::uint8_t* line = page + ty * kPageWidth;
+        for (int tx = left; tx <= right; ++tx) {
+            const std::size_t k = from + static_cast<std::size_t>(tx - x);
+            if (e.shown[k] != 0) line[tx] = e.pixels[k];
+        }
+    }
+}
+
 }  // namespace
 
 void draw_sprite(Video& video, data::ConstWordSpan buffer, std::int64_t first,
@@ -293,6 +310,15 @@ void stored_sprite(Video& video, SpriteFrames* frames, int source_page, int row,
                 at[kPageWidth] = low != 0 ? colours[low] : keep_low;
             }
         }
+        return;
+    }
+    // Cut by the clip or the page's edges: the kept frame's visible part.
+    if (frames != nullptr && !target.empty() && kind.height % 2 == 0) {
+        video.current_page = page;
+        const auto* entry =
+            unpacked_frame(*frames, source_page, row, frame, kind, bytes,
+                           static_cast<std::size_t>(n), sprite_colours(palettes, palette_offset));
+        lay_frame_clipped(*entry, target.data(), x, y, clip);
         return;
     }
     plot_pixels(

@@ -191,6 +191,16 @@ TEST_F(SpriteTest, AStoredFrameDrawsAsItsGrabbedBlockWould) {
         }
     }
 
+    // Cut by a clip.
+    set_clip(video, 105, 55, 110, 62);
+    clear_page(video, 1);
+    clear_page(video, 3);
+    draw_stored_sprite(video, 2, 5, kind, 3, palettes, kSlot2, 100, 50, 1);
+    draw_stored_sprite(video, frames, 2, 5, kind, 3, palettes, kSlot2, 100, 50, 3);
+    set_clip(video, 0, 0, kPageWidth - 1, kPageHeight - 1);
+    EXPECT_TRUE(std::equal(page_pixels(video, 1).begin(), page_pixels(video, 1).end(),
+                           page_pixels(video, 3).begin()));
+
     // New bytes in the frame's place, or new colours, show at once.
     for (const bool new_colours : {false, true}) {
         if (new_colours) {
