@@ -403,6 +403,36 @@ TEST(DrawingBoxes, TheChoiceUnderTheCursorIsHighlighted) {
     }
 }
 
+// A box that stays as it is is laid on from what it drew before; whatever changes in it shows
+// in the very next frame.
+TEST(DrawingBoxes, ABoxThatStaysTheSameLooksTheSameAndAChangeShowsAtOnce) {
+    auto choose = box("Well?");
+    choose.lines[1] = "Take your time.";
+    choose.has_choices = true;
+    choose.choices = {"Yes", "Never"};
+    Boxes b(box_game({choose}));
+    auto& video = b.game.display.video;
+    const auto frame = [&] {
+        auto& page = video.pages[static_cast<std::size_t>(video.draw_page)];
+        for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::uint8_t>(i * 7);
+        draw_text_box(b.game);
+        return page;
+    };
+    show_text_box(b.game, 0);
+    b.s.text_box_phase = 1;
+    const auto first = frame();
+    for (int again = 0; again < 3; ++again) EXPECT_EQ(frame(), first) << again;
+
+    b.s.text_box.cursor = 1;
+    frame();
+    EXPECT_TRUE(b.shows("Never", 140, 112, 14));
+    EXPECT_TRUE(b.shows("Yes", 148, 102, 7));
+    b.s.text_box.lines[1] = "Hurry up.";
+    frame();
+    frame();
+    EXPECT_TRUE(b.shows("Hurry up.", 7, 18, 15));
+}
+
 }  // namespace
 }  // namespace vellum::walkabout
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <stdexcept>
 
 #include "platform/frame.h"
@@ -202,8 +203,18 @@ void SdlPlatform::open_window(bool fullscreen) {
     if (!window_) fail("Can't open the window");
     // Below one page a pixel would be a fraction of a window pixel and the picture would smear.
     SDL_SetWindowMinimumSize(window_, kPageWidth, kPageHeight);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    // Without graphics hardware an accelerated renderer is a software rasteriser behind a
+    // graphics API, with a pool of threads and a hundred megabytes: SDL's own software renderer
+    // draws the same picture for a fraction of either.
+    const bool hardware = std::filesystem::exists("/dev/dri");
+    // The software renderer draws into the window's surface, which SDL would otherwise make
+    // through that same rasteriser.
+    if (!hardware) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (hardware) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_ && !hardware) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    }
     if (!renderer_) fail("Can't draw in the window");
     if (!create_frame_buffer()) fail("Can't create the window's frame buffer");
     SDL_StartTextInput();
@@ -227,9 +238,13 @@ void SdlPlatform::set_fullscreen(bool on) {
 }
 
 void SdlPlatform::present(PageView page, const Palette6& palette) {
+    // Standing still, most ticks present what is already shown: then nothing is made, copied
+    // or handed to the window system at all, and otherwise only the rows that changed are made.
+    const RowSpan rows = picture_.show(page, palette);
+    if (rows.empty()) return;
     std::copy(page.begin(), page.end(), shown_page_.begin());
     shown_palette_ = palette;
-    draw();
+    draw(rows.first, rows.last);
 }
 
 SdlPlatform::Rect SdlPlatform::picture_rect() const {
@@ -248,13 +263,16 @@ SdlPlatform::Rect SdlPlatform::picture_rect() const {
     return r;
 }
 
-void SdlPlatform::draw() {
+void SdlPlatform::draw(int first, int last) {
     if (!renderer_ || !frame_buffer_) return;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(frame_buffer_, nullptr, &pixels, &pitch) == 0) {
-        render_frame(PageView(shown_page_.data(), kPageBytes), argb_palette(shown_palette_),
-                     static_cast<std::uint8_t*>(pixels), pitch);
+    // A locked texture's old contents are not kept: only the locked rows are made, every pixel
+    // of them, and only they are uploaded.
+    const SDL_Rect rows{0, 2 * first, kWindowWidth, 2 * (last - first + 1)};
+    if (SDL_LockTexture(frame_buffer_, &rows, &pixels, &pitch) == 0) {
+        render_frame_rows(PageView(shown_page_.data(), kPageBytes), argb_palette(shown_palette_),
+                          static_cast<std::uint8_t*>(pixels), pitch, first, last);
         SDL_UnlockTexture(frame_buffer_);
     }
     const Rect r = picture_rect();
@@ -425,9 +443,14 @@ void SdlPlatform::sleep_ms(int ms) {
     // Long waits go in short steps with the events pumped in between, so the window still
     // redraws and the close button still works during a fade or a pause.
     constexpr double kStepMs = 16.0;
+    // The tick's own wait comes in 5 ms sleeps: pumping at each would wake the window system
+    // three times as often as a step needs.
     const double until = now_seconds() + std::max(ms, 0) / 1000.0;
     for (;;) {
-        pump_events();
+        if ((now_seconds() - last_pump_seconds_) * 1000.0 >= kStepMs) {
+            pump_events();
+            last_pump_seconds_ = now_seconds();
+        }
         const double left_ms = (until - now_seconds()) * 1000.0;
         if (left_ms <= 0.0) return;
         SDL_Delay(static_cast<Uint32>(std::ceil(std::min(left_ms, kStepMs))));

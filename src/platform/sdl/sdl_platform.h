@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_joystick.h"
 #include "platform/sdl/sdl_music.h"
@@ -76,7 +77,9 @@ class SdlPlatform final : public Platform {
     // True when the picture must be drawn again.
     bool handle_event(const SDL_Event& event);
     bool create_frame_buffer();
-    void draw();
+    // Makes page rows first to last of the window's picture again from the shown page, then
+    // shows the whole picture.
+    void draw(int first = 0, int last = kPageHeight - 1);
     Rect picture_rect() const;
     // The pointer comes in window coordinates, which differ from the renderer's pixels on
     // high-density screens; false while either size is unknown or empty.
@@ -94,6 +97,7 @@ class SdlPlatform final : public Platform {
 
     std::vector<std::uint8_t> shown_page_;  // the last presented page, for redraws
     Palette6 shown_palette_{};
+    ShownPicture picture_;  // what the window's picture was last made from
 
     // How many of the physical keys behind each code are down: both Ctrl keys are 29, the
     // arrows share their codes with the keypad, and letting go of one must not release the other.
@@ -109,6 +113,7 @@ class SdlPlatform final : public Platform {
     std::string title_ = "Vellum";
 
     std::uint64_t clock_start_ = 0;
+    double last_pump_seconds_ = -1e9;  // when sleeping last let the events in
     double clock_frequency_ = 1.0;
 
     SdlJoysticks joysticks_;
