@@ -181,6 +181,26 @@ TEST_F(HeadlessRun, TheArchiveNamedAfterTheExecutablePlaysWithoutAnArgument) {
     EXPECT_EQ(static_cast<unsigned char>(shot[1078 + 100 * 320 + 160]), 16 * 3 + 2);
 }
 
+TEST_F(HeadlessRun, WithoutAGameAnInstalledPlayerSaysWhereItLooked) {
+    const fs::path bin = dir / "usr" / "bin";
+    fs::create_directories(bin);
+    fs::create_directories(dir / "usr" / "share" / "vellum");
+    fs::copy_file(test::vellum_binary(), bin / "vellum");
+    fs::copy_file(game, dir / "usr" / "share" / "vellum" / "demo.rpg");
+    test::ProcessOptions options;
+    options.cwd = dir.path();
+    options.env["TEMP"] = temp.string();
+    const auto result = test::run_process(bin / "vellum", {"--headless"}, options);
+    EXPECT_EQ(result.status, 2);
+    for (const std::string& said : std::vector<std::string>{
+             "vellum: No game to play. Looked for:",
+             (bin / "vellum.rpg").string() + " (the name in any case)",
+             "The demo game: " + (dir / "usr/share/vellum/demo.rpg").string()}) {
+        EXPECT_NE(result.err.find(said), std::string::npos) << result.err;
+    }
+    EXPECT_TRUE(nothing_left_behind());
+}
+
 TEST(UnpackGame, UnpacksTheScriptLumpUnderTheArchivesShortName) {
     test::TempDir dir;
     test::ScopedCwd cwd(dir.path());
