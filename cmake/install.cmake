@@ -44,9 +44,12 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# The libraries the programs link (SDL2, SDL2_mixer, libpng, the C++ runtime), found by
+# dpkg-shlibdeps with their versions.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the libraries load at run time and shlibdeps cannot see: the synthesiser SDL2_mixer
 # plays MIDI with, and a General MIDI soundfont for it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libsdl2-2.0-0, libsdl2-mixer-2.0-0, libfluidsynth3, timgm6mb-soundfont | sf3-soundfont-gm")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfluidsynth3, timgm6mb-soundfont | sf3-soundfont-gm")
+# The build keeps its debugging symbols; the package does not need them.
+set(CPACK_STRIP_FILES ON)
 include(CPack)

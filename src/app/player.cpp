@@ -159,11 +159,13 @@ void play(game::Game& game, const CommandLine& cl, const ProgramPaths& paths,
     if (!game_file) {
         // Until the game browser can offer one, the player says where it looked; in a window
         // too, since a player started from the desktop's menu has no console to read.
+        // The console hears it first, so that closing the window does not lose it.
         const auto lines = no_game_lines(cl.game, paths);
-        std::string text;
-        for (const auto& line : lines) text += (text.empty() ? "vellum: " : "\n") + line;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::cerr << (i == 0 ? "vellum: " : "") << lines[i] << "\n";
+        }
         if (!cl.headless) show_no_game(game, lines);
-        throw platform::ExitRequest{2, false, text};
+        throw platform::ExitRequest{2, false, {}};
     }
     game.game_file = *game_file;
     game.game_given_directly = true;

@@ -11,8 +11,11 @@
 #include "data/workdir.h"
 #include "display/font.h"
 #include "platform/bitmap.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/timeline.h"
 #include "support/fixtures.h"
 #include "support/process.h"
+#include "support/screen_text.h"
 #include "support/temp_dir.h"
 
 namespace vellum::app {
@@ -199,6 +202,25 @@ TEST_F(HeadlessRun, WithoutAGameAnInstalledPlayerSaysWhereItLooked) {
         EXPECT_NE(result.err.find(said), std::string::npos) << result.err;
     }
     EXPECT_TRUE(nothing_left_behind());
+}
+
+// A player started from the desktop's menu has no console: the window says it too, until a key.
+TEST(NoGame, TheWindowSaysWhereThePlayerLookedUntilAKey) {
+    test::TempDir dir;
+    test::ScopedCwd cwd(dir.path());
+    const char* old_temp = std::getenv("TEMP");
+    const std::string kept = old_temp ? old_temp : "";
+    ::setenv("TEMP", dir.path().c_str(), 1);
+    const auto window = [&](std::int64_t) -> std::unique_ptr<platform::Platform> {
+        auto timeline = platform::parse_timeline("100 capture\n200 tap Enter\n");
+        return std::make_unique<platform::HeadlessPlatform>(std::move(timeline.events), 60000,
+                                                            dir.path());
+    };
+    // Ended by the key, not by the end of the run.
+    EXPECT_EQ(run_player({}, window), 2);
+    old_temp ? ::setenv("TEMP", kept.c_str(), 1) : ::unsetenv("TEMP");
+    const auto page = test::bitmap_pixels(dir / "capture-100.bmp");
+    EXPECT_TRUE(test::shows_text(page, "No game to play. Looked for:", 8, 8, 15));
 }
 
 TEST(UnpackGame, UnpacksTheScriptLumpUnderTheArchivesShortName) {
