@@ -157,9 +157,9 @@ void play(game::Game& game, const CommandLine& cl, const ProgramPaths& paths,
 
     const auto game_file = choose_game_file(cl.game, paths);
     if (!game_file) {
-        // Until the game browser can offer one, the player says where it looked; in a window
-        // too, since a player started from the desktop's menu has no console to read.
-        // The console hears it first, so that closing the window does not lose it.
+        // Until the game browser can offer one, the player says where it looked: on the
+        // console first, so that closing the window cannot lose it, then in the window, since a
+        // player started from the desktop's menu has no console to read.
         const auto lines = no_game_lines(cl.game, paths);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             std::cerr << (i == 0 ? "vellum: " : "") << lines[i] << "\n";
