@@ -81,6 +81,36 @@ std::optional<std::filesystem::path> choose_game_file(const std::string& command
     return std::nullopt;
 }
 
+std::vector<std::string> no_game_lines(const std::string& command_line_game,
+                                       const ProgramPaths& paths) {
+    std::vector<std::string> lines;
+    lines.push_back(command_line_game.empty()
+                        ? "No game to play. Looked for:"
+                        : "No game archive at " + command_line_game + ". Looked for:");
+    if (!command_line_game.empty()) {
+        lines.push_back("  " + command_line_candidate(command_line_game, paths).string() +
+                        " (a .rpg file)");
+    }
+    if (!paths.exe_name.empty() && paths.exe_name != "GAME" && !paths.exe_directory.empty()) {
+        lines.push_back(
+            "  " + (paths.exe_directory / (data::lower_ascii(paths.exe_name) + ".rpg")).string() +
+            " (the name in any case)");
+    }
+    if (lines.size() == 1) lines.back() = "No game to play.";
+    lines.push_back("Name a game archive (usage: vellum [options] GAME.rpg)");
+    const std::filesystem::path demos[] = {
+        paths.exe_directory.parent_path() / "share" / "vellum" / "demo.rpg",
+        paths.exe_directory / "demo" / "demo.rpg",
+    };
+    for (const auto& demo : demos) {
+        if (!paths.exe_directory.empty() && file_exists(demo)) {
+            lines.push_back("The demo game: " + demo.lexically_normal().string());
+            break;
+        }
+    }
+    return lines;
+}
+
 std::vector<std::string> lock_error_lines(const std::string& exe_name,
                                           const std::filesystem::path& working_directory,
                                           int error_number) {

@@ -32,6 +32,12 @@ std::string unplayable_game_path(const std::string& command_line_game, const Pro
 std::optional<std::filesystem::path> choose_game_file(const std::string& command_line_game,
                                                       const ProgramPaths& paths);
 
+// What to say when no game was found: the files looked for, how to name one, and where a
+// demo game is when there is one beside the player (an installed tree's share/vellum/, or a
+// build tree's demo/). Line by line, for the console and the window alike.
+std::vector<std::string> no_game_lines(const std::string& command_line_game,
+                                       const ProgramPaths& paths);
+
 // The lock error, line by line, as printed on the console.
 std::vector<std::string> lock_error_lines(const std::string& exe_name,
                                           const std::filesystem::path& working_directory,

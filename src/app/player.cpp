@@ -20,9 +20,12 @@
 #include "data/general_data.h"
 #include "data/workdir.h"
 #include "display/font.h"
+#include "display/pages.h"
+#include "display/text.h"
 #include "game/game.h"
 #include "game/notices.h"
 #include "input/joystick.h"
+#include "input/keys.h"
 #include "menu/main_menu.h"
 #include "platform/exit_request.h"
 #include "platform/headless/headless_platform.h"
@@ -116,11 +119,32 @@ void show_loading(game::Game& game) {
     display::present_page(d.video, game.platform, d.video.show_page);
 }
 
+// The lines on the shown page, long ones broken to fit, until a key is pressed.
+void show_no_game(game::Game& game, const std::vector<std::string>& lines) {
+    auto& d = game.display;
+    constexpr std::size_t kColumns = 38;
+    display::clear_page(d.video, d.video.show_page);
+    int y = 8;
+    for (const auto& line : lines) {
+        for (std::size_t at = 0; at < line.size() || at == 0; at += kColumns) {
+            display::draw_text(d.video, d.text, std::string_view(line).substr(at, kColumns), 8, y,
+                               d.video.show_page);
+            y += 10;
+        }
+        y += 4;
+    }
+    display::draw_text(d.video, d.text, "Press any key to close.", 8, y + 8, d.video.show_page);
+    display::set_palette(d.video, game.platform, d.palettes.master);
+    display::present_page(d.video, game.platform, d.video.show_page);
+    input::wait_for_any_key(game.platform);
+}
+
 // The outer loop's one pass for a game given directly. Returns through platform::ExitRequest only.
 void play(game::Game& game, const CommandLine& cl, const ProgramPaths& paths,
           data::WorkingDirectory& work, const std::string& program_name) {
     game.exe_directory = paths.exe_directory;
-    game.settings = data::load_settings(paths.exe_directory);
+    game.settings_folders = data::settings_folders_for(paths.exe_directory);
+    game.settings = data::load_settings(game.settings_folders);
     game.working_directory = work.path();
     if (!cl.keyboard_only) input::probe_joysticks(game.joysticks, game.platform);
     game.random.seed(cl.seed ? *cl.seed : cl.headless ? 0 : clock_seed(game.platform));
@@ -135,7 +159,14 @@ void play(game::Game& game, const CommandLine& cl, const ProgramPaths& paths,
 
     const auto game_file = choose_game_file(cl.game, paths);
     if (!game_file) {
-        usage_error(cl.game.empty() ? "no game to play" : "no game archive at " + cl.game);
+        // Until the game browser can offer one, the player says where it looked: on the
+        // console first, so that closing the window cannot lose it, then in the window, since a
+        // player started from the desktop's menu has no console to read.
+        const auto lines = no_game_lines(cl.game, paths);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::cerr << (i == 0 ? "vellum: " : "") << lines[i] << "\n";
+        }
+        if (!cl.headless) show_no_game(game, lines);
         throw platform::ExitRequest{2, false, {}};
     }
     game.game_file = *game_file;

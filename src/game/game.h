@@ -46,8 +46,10 @@ struct Session {
     display::Display display;
     audio::Music music;
 
-    // ExeDirectory: where "joyset.ini" and the player's settings live.
+    // ExeDirectory, and the folders that hold "joyset.ini" and "vellum.ini": the executable's
+    // folder, or the user's config folder for an installed player.
     std::filesystem::path exe_directory;
+    data::SettingsFolders settings_folders;
     data::Settings settings;
 
     // The game being played: its archive, where it is unpacked, and GamePrefix (the working

@@ -104,6 +104,35 @@ TEST(GameChoice, AGamePathThatIsNoFileIsRefused) {
     for (const auto& c : cases) EXPECT_EQ(unplayable_game_path(c.game, paths), c.said) << c.game;
 }
 
+// Without a game the player names every file it tried, and the demo when one is at hand.
+TEST(GameChoice, NoGameSaysWhereItLooked) {
+    test::TempDir dir;
+    const auto bin = dir / "bin";
+    std::filesystem::create_directories(dir / "share" / "vellum");
+    std::filesystem::create_directory(bin);
+    const ProgramPaths paths{dir / "home", bin, "VELLUM"};
+    using Lines = std::vector<std::string>;
+    const Lines without_demo = {
+        "No game to play. Looked for:",
+        "  " + (bin / "vellum.rpg").string() + " (the name in any case)",
+        "Name a game archive (usage: vellum [options] GAME.rpg)",
+    };
+    EXPECT_EQ(no_game_lines("", paths), without_demo);
+
+    test::write_file(dir / "share" / "vellum" / "demo.rpg", "x");
+    EXPECT_EQ(no_game_lines("quest.rpg", paths),
+              (Lines{"No game archive at quest.rpg. Looked for:",
+                     "  " + (dir / "home" / "quest.rpg").string() + " (a .rpg file)",
+                     "  " + (bin / "vellum.rpg").string() + " (the name in any case)",
+                     "Name a game archive (usage: vellum [options] GAME.rpg)",
+                     "The demo game: " + (dir / "share" / "vellum" / "demo.rpg").string()}));
+
+    // An executable called GAME looks for nothing beside itself.
+    EXPECT_EQ(
+        no_game_lines("", ProgramPaths{dir.path(), dir.path(), "GAME"}),
+        (Lines{"No game to play.", "Name a game archive (usage: vellum [options] GAME.rpg)"}));
+}
+
 TEST(GameChoice, ExeNameAndLockError) {
     EXPECT_EQ(exe_name_of("/opt/quest/Quest.exe"), "QUEST");
     EXPECT_EQ(exe_name_of("/usr/bin/vellum"), "VELLUM");
