@@ -29,3 +29,6 @@ done
 
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The installed tree: install rules, desktop entry, manual pages, the installed demo played.
+dist/check-install.sh build

@@ -12,6 +12,7 @@ packages=(
     libsdl2-mixer-dev libfluidsynth3  # music; MIDI goes through FluidSynth
     timgm6mb-soundfont                # the General MIDI soundfont FluidSynth plays with
     libpng-dev                        # the game builder reads PNG images
+    desktop-file-utils man-db         # the install check: the desktop entry, the manual pages
 )
 
 missing=()

@@ -85,14 +85,6 @@ std::vector<std::uint8_t>& page_source() {
     return bytes;
 }
 
-double fastest(const std::vector<double>& times) {
-    return *std::min_element(times.begin(), times.end());
-}
-
-void best_of_repetitions(benchmark::internal::Benchmark* b) {
-    b->MinTime(0.2)->Repetitions(8)->ComputeStatistics("best", fastest)->ReportAggregatesOnly();
-}
-
 void BM_BattleTick(benchmark::State& state) {
     Fight& f = fight();
     const std::int64_t attacks_before = f.attacks_started;
@@ -106,7 +98,7 @@ void BM_BattleTick(benchmark::State& state) {
     }
     state.counters["attacks"] = static_cast<double>(f.attacks_started - attacks_before);
 }
-BENCHMARK(BM_BattleTick)->Apply(best_of_repetitions);
+BENCHMARK(BM_BattleTick);
 
 void BM_CopyPage(benchmark::State& state) {
     auto& from = page_source();
@@ -118,7 +110,7 @@ void BM_CopyPage(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * vellum::display::kPageBytes);
 }
-BENCHMARK(BM_CopyPage)->Apply(best_of_repetitions);
+BENCHMARK(BM_CopyPage);
 
 // The fight must really be fought: a battle where nobody acts would make the tick cheaper.
 bool attacks_play() {
@@ -135,18 +127,12 @@ bool attacks_play() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (!std::filesystem::exists(VELLUM_DEMO_RPG)) {
         std::fprintf(stderr, "%s is missing: build the demo target first\n", VELLUM_DEMO_RPG);
         return 1;
     }
     if (!attacks_play()) return 1;
     page_source();
-    vellum::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    vellum::bench::print_ratios(reporter, {{"BM_BattleTick", "BM_CopyPage", 8.0}});
-    benchmark::Shutdown();
-    return 0;
+    namespace bench = vellum::bench;
+    return bench::run_and_report(argc, argv, {bench::ratio("BM_BattleTick", "BM_CopyPage", 8.0)});
 }

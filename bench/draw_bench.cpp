@@ -1,8 +1,7 @@
 // The two drawing paths of every tick against the floor they cannot beat: drawing a full
 // screen of map tiles against copying one page, and turning a page into the window's ARGB
 // picture against writing the window's bytes. The figures that matter are the ratios printed
-// at the end, not the times. Each is the best of several repetitions, the one least disturbed
-// by whatever else the machine is doing.
+// at the end, not the times.
 
 #include <benchmark/benchmark.h>
 
@@ -62,14 +61,6 @@ struct Fixture {
     }
 };
 
-double fastest(const std::vector<double>& times) {
-    return *std::min_element(times.begin(), times.end());
-}
-
-void best_of_repetitions(benchmark::internal::Benchmark* b) {
-    b->MinTime(0.2)->Repetitions(8)->ComputeStatistics("best", fastest)->ReportAggregatesOnly();
-}
-
 Fixture& fixture() {
     static Fixture instance;
     return instance;
@@ -86,7 +77,7 @@ void BM_DrawMapLayer(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * display::kPageBytes);
 }
-BENCHMARK(BM_DrawMapLayer)->Apply(best_of_repetitions);
+BENCHMARK(BM_DrawMapLayer);
 
 // Standing on whole tiles: 16 x 10 of them, none cut.
 void BM_DrawMapLayerAligned(benchmark::State& state) {
@@ -98,7 +89,7 @@ void BM_DrawMapLayerAligned(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * display::kPageBytes);
 }
-BENCHMARK(BM_DrawMapLayerAligned)->Apply(best_of_repetitions);
+BENCHMARK(BM_DrawMapLayerAligned);
 
 void BM_CopyPage(benchmark::State& state) {
     Fixture& f = fixture();
@@ -109,7 +100,7 @@ void BM_CopyPage(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * display::kPageBytes);
 }
-BENCHMARK(BM_CopyPage)->Apply(best_of_repetitions);
+BENCHMARK(BM_CopyPage);
 
 // What the window does on every present: the palette's colours, then the doubled picture.
 void BM_PresentPage(benchmark::State& state) {
@@ -125,7 +116,7 @@ void BM_PresentPage(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * kWindowBytes);
 }
-BENCHMARK(BM_PresentPage)->Apply(best_of_repetitions);
+BENCHMARK(BM_PresentPage);
 
 void BM_CopyWindowBytes(benchmark::State& state) {
     Fixture& f = fixture();
@@ -136,21 +127,16 @@ void BM_CopyWindowBytes(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * kWindowBytes);
 }
-BENCHMARK(BM_CopyWindowBytes)->Apply(best_of_repetitions);
+BENCHMARK(BM_CopyWindowBytes);
 
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     fixture();
-    vellum::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    vellum::bench::print_ratios(reporter, {{"BM_DrawMapLayer", "BM_CopyPage", 3.0},
-                                           {"BM_DrawMapLayerAligned", "BM_CopyPage", 3.0},
-                                           {"BM_PresentPage", "BM_CopyWindowBytes", 2.0}});
-    benchmark::Shutdown();
-    return 0;
+    namespace bench = vellum::bench;
+    return bench::run_and_report(argc, argv,
+                                 {bench::ratio("BM_DrawMapLayer", "BM_CopyPage", 2.0),
+                                  bench::ratio("BM_DrawMapLayerAligned", "BM_CopyPage", 2.0),
+                                  bench::ratio("BM_PresentPage", "BM_CopyWindowBytes", 2.0)});
 }

@@ -51,45 +51,6 @@ constexpr std::int32_t expected_sum() {
 }
 static_assert(expected_sum() < 32768, "the sum must fit the stack's 16 bits");
 
-double fastest(const std::vector<double>& times) {
-    return *std::min_element(times.begin(), times.end());
-}
-
-constexpr int kRepetitions = 8;
-
-void best_of_repetitions(benchmark::internal::Benchmark* b) {
-    b->MinTime(0.2)
-        ->Repetitions(kRepetitions)
-        ->ComputeStatistics("best", fastest)
-        ->ReportAggregatesOnly();
-}
-
-// Google Benchmark counts an aggregate's repetitions as its iterations, so the shared
-// reporter's "best" is the time per iteration times the repetitions: right for ratios of
-// benchmarks with as many repetitions, not as a time. The times printed here are per iteration
-// (one run of the loop); the rates are worked out from them, since a rate counter's "best"
-// aggregate would be the slowest repetition's.
-class LoopReporter : public vellum::bench::RatioReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "best" &&
-                run.iterations > 0) {
-                best_[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        RatioReporter::ReportRuns(runs);
-    }
-    double per_iteration(const std::string& name) const {
-        const auto it = best_.find(name);
-        return it == best_.end() ? 0.0 : it->second;
-    }
-
-  private:
-    std::map<std::string, double> best_;
-};
-
 struct Loop {
     vellum::test::ScriptGame game{kLoopSource};
     // Statements read in one pass of the body, counted in the compiled tree.
@@ -148,7 +109,7 @@ void BM_ScriptLoop(benchmark::State& state) {
     for (auto _ : state) right = l.run() && right;
     if (!right) state.SkipWithError("the script's sum is wrong");
 }
-BENCHMARK(BM_ScriptLoop)->Apply(best_of_repetitions);
+BENCHMARK(BM_ScriptLoop);
 
 // The compiler may keep the sum in a register and vectorise: that is what plain C++ gets.
 void BM_CppLoop(benchmark::State& state) {
@@ -167,7 +128,7 @@ void BM_CppLoop(benchmark::State& state) {
     }
     if (!right) state.SkipWithError("the C++ sum is wrong");
 }
-BENCHMARK(BM_CppLoop)->Apply(best_of_repetitions);
+BENCHMARK(BM_CppLoop);
 
 // The Lua program: runs the loop in batches of enough runs to last about 20 ms, and prints the
 // sum and the fastest batch's seconds per run. The literal mirror keeps the sum in a Lua global
@@ -218,16 +179,13 @@ void lua_benchmark(benchmark::State& state, bool sum_in_global) {
     }
 }
 
-// As many repetitions as the others: the shared reporter's figures are only comparable then.
+// One run of the Lua program is one iteration; its repetitions are interleaved with the others'.
 void register_lua_benchmarks() {
     for (const bool sum_in_global : {true, false}) {
         benchmark::RegisterBenchmark(sum_in_global ? "BM_LuaLoop" : "BM_LuaLoopLocal",
                                      lua_benchmark, sum_in_global)
             ->UseManualTime()
-            ->Iterations(1)
-            ->Repetitions(kRepetitions)
-            ->ComputeStatistics("best", fastest)
-            ->ReportAggregatesOnly();
+            ->Iterations(1);
     }
 }
 
@@ -246,39 +204,36 @@ bool prepare_loop() {
     return true;
 }
 
-void print_per_iteration(const LoopReporter& reporter, const char* name) {
-    const double run = reporter.per_iteration(name);
-    if (run > 0) std::printf("%s: %.2f ns per loop iteration\n", name, run * 1e9 / kLoopEnd);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (!prepare_loop()) return 1;
     const bool have_lua = std::filesystem::exists(kLua);
     if (have_lua) register_lua_benchmarks();
-
-    LoopReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    const Loop& l = loop();
+    if (!have_lua) std::printf("%s is not installed: the Lua baseline is skipped\n", kLua);
+    namespace bench = vellum::bench;
+    // What one statement and one iteration cost is told from the medians.
+    bench::Ratio statements{"BM_ScriptLoop: million statements per second",
+                            [](const bench::Times& t, std::size_t k) {
+                                const double run = bench::time_of(t, "BM_ScriptLoop", k);
+                                return run > 0 ? kLoopEnd * loop().statements_per_iteration / run /
+                                                     1e6
+                                               : -1;
+                            }};
+    bench::Ratio lua_ns{"BM_LuaLoop: ns per loop iteration", [](const bench::Times& t, std::size_t k) {
+                            const double run = bench::time_of(t, "BM_LuaLoop", k);
+                            return run > 0 ? run * 1e9 / kLoopEnd : -1;
+                        }};
+    bench::Ratio script_ns{"BM_ScriptLoop: ns per loop iteration",
+                           [](const bench::Times& t, std::size_t k) {
+                               const double run = bench::time_of(t, "BM_ScriptLoop", k);
+                               return run > 0 ? run * 1e9 / kLoopEnd : -1;
+                           }};
     std::printf("script loop: %d iterations a run, %d statements an iteration\n", kLoopEnd,
-                l.statements_per_iteration);
-    if (const double run = reporter.per_iteration("BM_ScriptLoop"); run > 0) {
-        std::printf("BM_ScriptLoop: %.1f million statements per second\n",
-                    kLoopEnd * l.statements_per_iteration / run / 1e6);
-    }
-    for (const char* name : {"BM_ScriptLoop", "BM_CppLoop", "BM_LuaLoop", "BM_LuaLoopLocal"}) {
-        print_per_iteration(reporter, name);
-    }
-    if (!have_lua) {
-        std::printf("%s is not installed: the Lua baseline is skipped\n", kLua);
-    }
-    vellum::bench::print_ratios(reporter, {{"BM_ScriptLoop", "BM_LuaLoop", 5.0},
-                                           {"BM_ScriptLoop", "BM_LuaLoopLocal", 0},
-                                           {"BM_ScriptLoop", "BM_CppLoop", 0}});
-    benchmark::Shutdown();
-    return 0;
+                loop().statements_per_iteration);
+    return bench::run_and_report(argc, argv,
+                                 {statements, script_ns, lua_ns,
+                                  bench::ratio("BM_ScriptLoop", "BM_LuaLoop", 3.0),
+                                  bench::ratio("BM_ScriptLoop", "BM_LuaLoopLocal"),
+                                  bench::ratio("BM_ScriptLoop", "BM_CppLoop")});
 }

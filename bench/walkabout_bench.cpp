@@ -1,32 +1,46 @@
-// One whole walkabout tick on the demo's first map, the party of three walking up and down the
-// village's north-south path with the followers on, against copying one page. The tick is
-// everything the player does in a frame: keys, movement, the map drawn with its NPCs and
-// heroes, and the page presented. The headless clock moves only when the tick sleeps, so the
-// time measured is the work alone. The figure that matters is the ratio printed at the end.
+// Whole walkabout ticks against copying one page. A tick is everything the player does in a
+// frame: keys, scripts, movement, every NPC's move with its walls and collisions, the map drawn
+// with its figures and boxes, and the page presented. The headless platform keeps the presented
+// page without looking at it, so each tick here also turns what changed on that page into the
+// window's picture, through the same code the window uses. The headless clock moves only when the tick sleeps, so
+// the time measured is the work alone. The figures that matter are the ratios printed at the
+// end.
+//
+// - The demo's town, every villager wandering and colliding with the others and the party, the
+//   party of three walking up and down the village's north-south path; and standing with the
+//   opening text box open.
+// - A 64 x 64 field with 0, 50, 150 and 300 wandering NPCs and the party standing: what one
+//   more NPC costs must not grow with their number.
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "builder/game_source.h"
 #include "data/bits.h"
 #include "data/general_data.h"
 #include "display/pages.h"
 #include "party/party.h"
+#include "platform/frame.h"
 #include "play/walkabout_loop.h"
 #include "ratio_reporter.h"
+#include "support/fixtures.h"
+#include "support/game_fixture.h"
 #include "support/loaded_game.h"
-#include "walkabout/drawing.h"
+#include "support/temp_dir.h"
+#include "walkabout/map.h"
 #include "walkabout/movement.h"
+#include "walkabout/text_box.h"
 
 namespace {
 
 namespace platform = vellum::platform;
 namespace walkabout = vellum::walkabout;
+namespace data = vellum::data;
 using platform::TimelineAction;
 using platform::TimelineEvent;
 
@@ -34,13 +48,15 @@ constexpr int kUpKey = 72;
 constexpr int kDownKey = 80;
 constexpr int kTickMs = 55;
 // Eight tiles each way, five ticks a tile: the path from the start (15,15) north to row 7 is
-// clear of walls, and the NPCs who wander across it are let through (below), so the leader
-// never stands still.
+// clear of walls; wandering villagers step into it now and then.
 constexpr int kLegTicks = 40;
 constexpr int kCycleTicks = 2 * kLegTicks;
 // Far more ticks than the repetitions take; the game is loaded afresh if they ever run out.
 constexpr int kCycles = 25000;
 constexpr std::int64_t kTimelineTicks = std::int64_t{kCycles} * kCycleTicks;
+constexpr int kWander = 1;
+// The demo's opening box, three lines.
+constexpr int kOpeningBox = 1;
 
 std::vector<TimelineEvent> walk_up_and_down() {
     std::vector<TimelineEvent> events;
@@ -57,27 +73,62 @@ std::vector<TimelineEvent> walk_up_and_down() {
     return events;
 }
 
-struct Walk {
+// The window's picture of the page just presented, as the window makes it: the rows that
+// changed since the last present, through the palette, into the window's pixel format.
+struct WindowPicture {
+    platform::ShownPicture shown;
+    std::vector<std::uint8_t> pixels =
+        std::vector<std::uint8_t>(platform::kWindowWidth * platform::kWindowHeight * 4);
+
+    void take(vellum::game::Game& game) {
+        const auto& video = game.display.video;
+        const auto& page = video.pages[static_cast<std::size_t>(video.show_page)];
+        const platform::PageView view(page.data(), page.size());
+        const platform::RowSpan rows = shown.show(view, video.displayed_palette);
+        if (!rows.empty()) {
+            constexpr int kPitch = platform::kWindowWidth * 4;
+            platform::render_frame_rows(view, shown.colours(),
+                                        pixels.data() + 2 * rows.first * kPitch, kPitch,
+                                        rows.first, rows.last);
+        }
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+};
+
+// Every NPC the party talks to wanders at its own speed (or 2, for those that stood).
+void make_npcs_wander(vellum::game::Game& game) {
+    auto& m = game.map;
+    for (int d = 0; d < walkabout::kNpcDefinitions; ++d) {
+        if (walkabout::npc_definition(m, d, data::kNpcActivation) != data::kActivationUse) continue;
+        m.npc_definitions[data::npc_definition_word(d, data::kNpcMoveType)] = kWander;
+        auto& speed = m.npc_definitions[data::npc_definition_word(d, data::kNpcSpeed)];
+        if (speed <= 0) speed = 2;
+    }
+}
+
+struct Town {
+    bool walking;
     std::unique_ptr<vellum::test::LoadedGame> loaded;
+    WindowPicture picture;
     std::int64_t ticks = 0;
     std::int64_t still_ticks = 0;
 
-    Walk() { start(); }
+    explicit Town(bool walk) : walking(walk) { start(); }
 
     void start() {
         loaded.reset();
-        loaded = vellum::test::load_game(VELLUM_DEMO_RPG, walk_up_and_down());
+        loaded = vellum::test::load_game(VELLUM_DEMO_RPG, walking
+                                                              ? walk_up_and_down()
+                                                              : std::vector<TimelineEvent>{});
         auto& game = loaded->game;
-        vellum::data::set_bit(game.general_data, vellum::data::kGenOptionBits,
-                              vellum::data::kOptionFollowers, 1);
-        // The villagers still choose their moves and meet walls, but they and the party pass
-        // through each other, so that every tick of the walk is one of walking.
-        vellum::data::set_bit(game.general_data, vellum::data::kGenSuspendBits,
-                              vellum::data::kSuspendNpcCollisions, 1);
+        data::set_bit(game.general_data, data::kGenOptionBits, data::kOptionFollowers, 1);
         vellum::test::start_new_game(game);
         vellum::party::add_hero(game, 2, 1);
         vellum::party::add_hero(game, 3, 2);
         walkabout::load_walker_sprites(game);
+        make_npcs_wander(game);
+        if (!walking) walkabout::show_text_box(game, kOpeningBox);
         ticks = 0;
     }
 
@@ -86,16 +137,96 @@ struct Walk {
         auto& game = loaded->game;
         const auto before = game.walkabout.trail[0];
         vellum::play::walkabout_tick(game);
+        picture.take(game);
         const auto& after = game.walkabout.trail[0];
         if (after.x == before.x && after.y == before.y) ++still_ticks;
         ++ticks;
     }
 };
 
-Walk& walk() {
-    static Walk instance;
+Town& walking_town() {
+    static Town instance(true);
     return instance;
 }
+
+Town& town_with_box() {
+    static Town instance(false);
+    return instance;
+}
+
+void run_town(benchmark::State& state, Town& town) {
+    const std::int64_t still_before = town.still_ticks;
+    for (auto _ : state) {
+        if (town.ticks >= kTimelineTicks) {
+            state.PauseTiming();
+            town.start();
+            state.ResumeTiming();
+        }
+        town.tick();
+    }
+    state.counters["still"] = static_cast<double>(town.still_ticks - still_before);
+}
+
+void BM_WalkaboutTick(benchmark::State& state) {
+    run_town(state, walking_town());
+}
+BENCHMARK(BM_WalkaboutTick);
+
+void BM_WalkaboutTickTextBox(benchmark::State& state) {
+    run_town(state, town_with_box());
+}
+BENCHMARK(BM_WalkaboutTickTextBox);
+
+// The window's picture of a whole new page alone, to tell it from the rest of the tick.
+void BM_WindowPicture(benchmark::State& state) {
+    Town& town = walking_town();
+    for (auto _ : state) {
+        town.picture.shown = {};
+        town.picture.take(town.loaded->game);
+    }
+}
+BENCHMARK(BM_WindowPicture);
+
+constexpr int kFieldSide = 64;
+
+// A field of grass, the party standing at its north-west corner, NPCs on every third tile
+// from row 2 (twenty to a row), wandering.
+vellum::builder::GameSource field(int npcs) {
+    vellum::builder::GameSource source;
+    auto& map = source.maps[0];
+    map.width = kFieldSide;
+    map.height = kFieldSide;
+    map.tiles.assign(kFieldSide * kFieldSide, 0);
+    map.passability.assign(kFieldSide * kFieldSide, 0);
+    map.zones.assign(kFieldSide * kFieldSide, 0);
+    map.npc_definitions.push_back({.move_type = kWander, .speed = 4});
+    for (int k = 0; k < npcs; ++k) {
+        map.npcs.push_back({.x = k % 20 * 3, .y = 2 + k / 20 * 3, .definition = 0});
+    }
+    return source;
+}
+
+struct Field {
+    std::unique_ptr<vellum::test::StartedGame> started;
+    explicit Field(int npcs) : started(std::make_unique<vellum::test::StartedGame>(field(npcs))) {}
+};
+
+Field& field_with(int npcs) {
+    static std::vector<std::unique_ptr<Field>> fields;
+    static std::vector<int> counts;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        if (counts[i] == npcs) return *fields[i];
+    }
+    counts.push_back(npcs);
+    fields.push_back(std::make_unique<Field>(npcs));
+    return *fields.back();
+}
+
+void BM_NpcTick(benchmark::State& state) {
+    auto& game = field_with(static_cast<int>(state.range(0))).started->game;
+    for (auto _ : state) vellum::play::walkabout_tick(game);
+}
+BENCHMARK(BM_NpcTick)->Arg(0)->Arg(50)->Arg(150)->Arg(300);
 
 std::vector<std::uint8_t>& page_source() {
     static std::vector<std::uint8_t> bytes = [] {
@@ -105,40 +236,6 @@ std::vector<std::uint8_t>& page_source() {
     }();
     return bytes;
 }
-
-double fastest(const std::vector<double>& times) {
-    return *std::min_element(times.begin(), times.end());
-}
-
-void best_of_repetitions(benchmark::internal::Benchmark* b) {
-    b->MinTime(0.2)->Repetitions(8)->ComputeStatistics("best", fastest)->ReportAggregatesOnly();
-}
-
-void BM_WalkaboutTick(benchmark::State& state) {
-    Walk& w = walk();
-    const std::int64_t still_before = w.still_ticks;
-    for (auto _ : state) {
-        if (w.ticks >= kTimelineTicks) {
-            state.PauseTiming();
-            w.start();
-            state.ResumeTiming();
-        }
-        w.tick();
-    }
-    state.counters["still"] = static_cast<double>(w.still_ticks - still_before);
-}
-BENCHMARK(BM_WalkaboutTick)->Apply(best_of_repetitions);
-
-// The frame alone, to tell drawing from the rest of the tick.
-void BM_DisplayWalkabout(benchmark::State& state) {
-    auto& game = walk().loaded->game;
-    for (auto _ : state) {
-        walkabout::display_walkabout(game);
-        benchmark::DoNotOptimize(game.display.video.pages[1].data());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_DisplayWalkabout)->Apply(best_of_repetitions);
 
 void BM_CopyPage(benchmark::State& state) {
     auto& from = page_source();
@@ -150,37 +247,68 @@ void BM_CopyPage(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * vellum::display::kPageBytes);
 }
-BENCHMARK(BM_CopyPage)->Apply(best_of_repetitions);
+BENCHMARK(BM_CopyPage);
 
-// The walk must really walk: a leader stuck at a wall would make the tick look cheaper.
-bool leader_keeps_walking() {
-    Walk& w = walk();
+// The walk must mostly walk, and the box must be open: a leader stuck at a wall, or a box that
+// closed, would make the tick look cheaper.
+bool towns_do_what_they_say() {
+    Town& w = walking_town();
     const std::int64_t still_before = w.still_ticks;
     for (int i = 0; i < 2 * kCycleTicks; ++i) w.tick();
-    if (w.still_ticks != still_before) {
+    const std::int64_t still = w.still_ticks - still_before;
+    if (still * 5 > 2 * kCycleTicks) {
         std::fprintf(stderr, "the leader stood still in %lld of %d ticks\n",
-                     static_cast<long long>(w.still_ticks - still_before), 2 * kCycleTicks);
+                     static_cast<long long>(still), 2 * kCycleTicks);
+        return false;
+    }
+    Town& b = town_with_box();
+    for (int i = 0; i < 10; ++i) b.tick();
+    if (b.loaded->game.walkabout.text_box_phase <= 0) {
+        std::fprintf(stderr, "the opening box did not stay open\n");
         return false;
     }
     return true;
 }
 
+// Per NPC, (tick with n - tick with none) / n, with 300 against with 50.
+vellum::bench::Ratio npc_growth() {
+    return {"per NPC at 300 / per NPC at 50",
+            [](const vellum::bench::Times& t, std::size_t k) {
+                using vellum::bench::time_of;
+                const double none = time_of(t, "BM_NpcTick/0", k);
+                const double few = time_of(t, "BM_NpcTick/50", k);
+                const double many = time_of(t, "BM_NpcTick/300", k);
+                if (none <= 0 || few <= none || many <= none) return -1.0;
+                return ((many - none) / 300) / ((few - none) / 50);
+            },
+            1.3};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (!std::filesystem::exists(VELLUM_DEMO_RPG)) {
         std::fprintf(stderr, "%s is missing: build the demo target first\n", VELLUM_DEMO_RPG);
         return 1;
     }
-    if (!leader_keeps_walking()) return 1;
+    if (!towns_do_what_they_say()) return 1;
     page_source();
-    vellum::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    vellum::bench::print_ratios(reporter, {{"BM_WalkaboutTick", "BM_CopyPage", 8.0},
-                                           {"BM_DisplayWalkabout", "BM_CopyPage", 0}});
-    benchmark::Shutdown();
-    return 0;
+    namespace bench = vellum::bench;
+    // Walking scrolls the whole page every tick, so its picture is all made again: the tick
+    // less a whole picture is the game's own work.
+    bench::Ratio walking_work{"(BM_WalkaboutTick - BM_WindowPicture) / BM_CopyPage",
+                              [](const bench::Times& t, std::size_t k) {
+                                  const double tick = bench::time_of(t, "BM_WalkaboutTick", k);
+                                  const double picture = bench::time_of(t, "BM_WindowPicture", k);
+                                  const double copy = bench::time_of(t, "BM_CopyPage", k);
+                                  return tick > 0 && picture > 0 && copy > 0
+                                             ? (tick - picture) / copy
+                                             : -1;
+                              }};
+    return bench::run_and_report(argc, argv,
+                                 {bench::ratio("BM_WalkaboutTick", "BM_CopyPage", 5.0), walking_work,
+                                  bench::ratio("BM_WalkaboutTickTextBox", "BM_CopyPage", 6.0),
+                                  bench::ratio("BM_WindowPicture", "BM_CopyPage"),
+                                  bench::ratio("BM_NpcTick/0", "BM_CopyPage"),
+                                  bench::ratio("BM_NpcTick/300", "BM_CopyPage"), npc_growth()});
 }

@@ -66,8 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::uint8_t sizes[] = {data::kAttackExtensionWords * 2, 0};
     vellum::fuzz::write_scratch(*scratch_dir / data::kExtensionSizesLump, sizes, 2);
-    // Palettes of zeros, so that every battle does not report the missing lump.
-    static const std::uint8_t kPalettes[1024] = {};
+    // Palettes of zeros behind the lump's header (mark 4444, highest 40), so that no battle
+    // reports a missing lump.
+    static const std::uint8_t kPalettes[1024] = {0x5C, 0x11, 40};
     vellum::fuzz::write_scratch(*scratch_dir / "fz.pal", kPalettes, sizeof kPalettes);
     std::error_code ignored;
     fs::remove(data::kDebugLogName, ignored);

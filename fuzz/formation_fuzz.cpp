@@ -43,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vellum::fuzz::write_scratch(*scratch_dir / "fz.for", data + 4, formations);
     vellum::fuzz::write_scratch(*scratch_dir / "fz.dt1", data + 4 + formations,
                                 size - 4 - formations);
-    // Palettes of zeros, so that every battle does not report the missing lump.
-    static const std::uint8_t kPalettes[1024] = {};
+    // Palettes of zeros behind the lump's header (mark 4444, highest 40), so that no battle
+    // reports a missing lump.
+    static const std::uint8_t kPalettes[1024] = {0x5C, 0x11, 40};
     vellum::fuzz::write_scratch(*scratch_dir / "fz.pal", kPalettes, sizeof kPalettes);
     std::error_code ignored;
     fs::remove(data::kDebugLogName, ignored);

@@ -29,19 +29,31 @@ inline void write_scratch(const std::filesystem::path& path, const std::uint8_t*
     }
 }
 
-// For a target that moves into a directory of its own: libFuzzer writes its crash reports to
-// the current directory, so they are pointed back at the one the fuzzer was started from.
+// For a target that moves into a directory of its own: libFuzzer reads its corpus directories
+// and writes its crash reports only after LLVMFuzzerInitialize, so the paths it was given are
+// made absolute from the directory it was started in, and its crash reports go there too.
 // Call first in LLVMFuzzerInitialize, before changing directory.
 inline void keep_artifacts_here(int* argc, char*** argv) {
     static std::vector<std::string> arguments;
     static std::vector<char*> pointers;
+    const std::filesystem::path here = std::filesystem::current_path();
+    const auto absolute = [&](const std::string& path) {
+        return path.empty() || path[0] == '/' ? path : (here / path).string();
+    };
     bool has_prefix = false;
     for (int i = 0; i < *argc; ++i) {
-        arguments.emplace_back((*argv)[i]);
+        std::string argument = (*argv)[i];
+        if (i > 0 && !argument.empty() && argument[0] != '-') argument = absolute(argument);
+        for (const std::string flag : {"-dict=", "-exact_artifact_path=", "-artifact_prefix="}) {
+            if (argument.rfind(flag, 0) == 0) {
+                argument = flag + absolute(argument.substr(flag.size()));
+            }
+        }
+        arguments.push_back(std::move(argument));
         if (arguments.back().rfind("-artifact_prefix=", 0) == 0) has_prefix = true;
     }
     if (!has_prefix) {
-        arguments.push_back("-artifact_prefix=" + std::filesystem::current_path().string() + "/");
+        arguments.push_back("-artifact_prefix=" + here.string() + "/");
     }
     for (auto& argument : arguments) pointers.push_back(argument.data());
     pointers.push_back(nullptr);

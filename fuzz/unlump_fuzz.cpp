@@ -65,7 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
 
-    vellum::data::unlump(sandbox->archive, "", sandbox->out);
+    const auto result = vellum::data::unlump(sandbox->archive, "", sandbox->out);
+    // The verdict agrees with what was found: every lump written was found, and a file in
+    // which nothing was found is never taken for an archive.
+    if (!result.opened || result.lumps_written > result.lumps_found ||
+        (result.lumps_found == 0 && result.not_an_archive.empty())) {
+        std::fprintf(stderr, "unlump's result contradicts itself\n");
+        std::abort();
+    }
 
     // Only the archive, the destination and the log may exist beside each other.
     for (const std::string& name : entries(sandbox->root)) {

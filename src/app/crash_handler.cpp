@@ -39,7 +39,9 @@ void write_all(const char* text, std::size_t n) {
         n -= static_cast<std::size_t>(w);
     }
 }
-void write_text(const char* text) { write_all(text, std::strlen(text)); }
+void write_text(const char* text) {
+    write_all(text, std::strlen(text));
+}
 
 void write_number(long long value) {
     char digits[24];
@@ -135,8 +137,14 @@ void copy_bounded(char* into, std::size_t size, const std::string& text) {
 
 }  // namespace
 
-std::vector<std::string> crash_report_lines(const CrashReport& report, const std::string& description,
-                                            int error_code) {
+void clean_up_on_second_signal(int /*signal_number*/) {
+    if (!g_armed.on) return;
+    g_armed.on = false;
+    clean_up_working_directory();
+}
+
+std::vector<std::string> crash_report_lines(const CrashReport& report,
+                                            const std::string& description, int error_code) {
     return {"Please report this exact error message to " + report.support_address,
             "Be sure to describe in detail what you were doing when it happened",
             "",

@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/crash_handler.h"
 #include "app/game_choice.h"
+#include "app/game_name.h"
 #include "app/title.h"
 #include "audio/music.h"
 #include "data/archive.h"
@@ -19,11 +20,16 @@
 #include "data/general_data.h"
 #include "data/workdir.h"
 #include "display/font.h"
+#include "display/pages.h"
+#include "display/text.h"
 #include "game/game.h"
 #include "game/notices.h"
 #include "input/joystick.h"
+#include "input/keys.h"
+#include "menu/main_menu.h"
 #include "platform/exit_request.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/stop_signal.h"
 
 namespace vellum::app {
 namespace {
@@ -113,11 +119,32 @@ void show_loading(game::Game& game) {
     display::present_page(d.video, game.platform, d.video.show_page);
 }
 
+// The lines on the shown page, long ones broken to fit, until a key is pressed.
+void show_no_game(game::Game& game, const std::vector<std::string>& lines) {
+    auto& d = game.display;
+    constexpr std::size_t kColumns = 38;
+    display::clear_page(d.video, d.video.show_page);
+    int y = 8;
+    for (const auto& line : lines) {
+        for (std::size_t at = 0; at < line.size() || at == 0; at += kColumns) {
+            display::draw_text(d.video, d.text, std::string_view(line).substr(at, kColumns), 8, y,
+                               d.video.show_page);
+            y += 10;
+        }
+        y += 4;
+    }
+    display::draw_text(d.video, d.text, "Press any key to close.", 8, y + 8, d.video.show_page);
+    display::set_palette(d.video, game.platform, d.palettes.master);
+    display::present_page(d.video, game.platform, d.video.show_page);
+    input::wait_for_any_key(game.platform);
+}
+
 // The outer loop's one pass for a game given directly. Returns through platform::ExitRequest only.
 void play(game::Game& game, const CommandLine& cl, const ProgramPaths& paths,
           data::WorkingDirectory& work, const std::string& program_name) {
     game.exe_directory = paths.exe_directory;
-    game.settings = data::load_settings(paths.exe_directory);
+    game.settings_folders = data::settings_folders_for(paths.exe_directory);
+    game.settings = data::load_settings(game.settings_folders);
     game.working_directory = work.path();
     if (!cl.keyboard_only) input::probe_joysticks(game.joysticks, game.platform);
     game.random.seed(cl.seed ? *cl.seed : cl.headless ? 0 : clock_seed(game.platform));
@@ -132,7 +159,14 @@ void play(game::Game& game, const CommandLine& cl, const ProgramPaths& paths,
 
     const auto game_file = choose_game_file(cl.game, paths);
     if (!game_file) {
-        usage_error(cl.game.empty() ? "no game to play" : "no game archive at " + cl.game);
+        // Until the game browser can offer one, the player says where it looked: on the
+        // console first, so that closing the window cannot lose it, then in the window, since a
+        // player started from the desktop's menu has no console to read.
+        const auto lines = no_game_lines(cl.game, paths);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::cerr << (i == 0 ? "vellum: " : "") << lines[i] << "\n";
+        }
+        if (!cl.headless) show_no_game(game, lines);
         throw platform::ExitRequest{2, false, {}};
     }
     game.game_file = *game_file;
@@ -140,6 +174,7 @@ void play(game::Game& game, const CommandLine& cl, const ProgramPaths& paths,
 
     show_loading(game);
     game.game_prefix = unpack_game(*game_file, work.path());
+    game.platform.set_window_title(game_name(work.path(), *game_file));
     display::fade_out(game.display.video, game.display.palettes, game.platform, 0, 0, 0);
     game.display.palettes.fade_in_pending = 1;
     load_game_data(game);
@@ -191,9 +226,29 @@ void load_game_data(game::Game& game) {
 
 std::string unpack_game(const std::filesystem::path& game_file,
                         const std::filesystem::path& working_directory) {
-    data::unlump(game_file, "", working_directory);
+    const auto game_name = game_file.string();
+    const auto stop_on_write_error = [&](const data::UnlumpResult& result) {
+        if (!result.write_error) return;
+        const int error = result.write_error.value();
+        const bool no_room = error == ENOSPC || error == EDQUOT || error == EFBIG;
+        throw platform::ExitRequest{
+            1, false,
+            std::string(no_room ? "not enough space to unpack " : "cannot unpack ") + game_name +
+                " into " + working_directory.string() + ": " + result.write_error.message()};
+    };
+    const auto game = data::unlump(game_file, "", working_directory);
+    stop_on_write_error(game);
+    if (!game.opened) {
+        throw platform::ExitRequest{1, false, "cannot open the game archive " + game_name};
+    }
+    // A damaged archive still plays as far as it goes; a file that was never one would only
+    // show a notice about a missing palette, and another at every key.
+    if (!game.not_an_archive.empty()) {
+        throw platform::ExitRequest{2, false,
+                                    game_name + " is not a game archive: " + game.not_an_archive};
+    }
     const std::string prefix = data::resolve_game_prefix(working_directory, game_file);
-    data::unlump(prefix + ".ksp", "", working_directory);
+    stop_on_write_error(data::unlump(prefix + ".ksp", "", working_directory));
     return prefix;
 }
 
@@ -211,6 +266,10 @@ int run_player(const std::vector<std::string>& args, const WindowPlatformFactory
         return 0;
     }
 
+    // Before the window opens, so that the signals end a windowed player through the same
+    // door as a headless one.
+    platform::install_stop_signals(clean_up_on_second_signal);
+
     std::unique_ptr<platform::Platform> platform;
     if (cl.headless) {
         std::string error;
@@ -226,6 +285,11 @@ int run_player(const std::vector<std::string>& args, const WindowPlatformFactory
     }
 
     const ProgramPaths paths = program_paths();
+    // A fifo or a device would hang the unpacking; it is refused while nothing is held.
+    if (const auto problem = unplayable_game_path(cl.game, paths); !problem.empty()) {
+        std::cerr << "vellum: " << problem << "\n";
+        return 2;
+    }
     const auto temp_base = data::temp_base_directory();
     if (!temp_base.error.empty()) {
         std::cerr << "vellum: " << temp_base.error << "\n";
@@ -251,10 +315,15 @@ int run_player(const std::vector<std::string>& args, const WindowPlatformFactory
 
     // From here every way out runs the same clean-up, once.
     int status = 0;
+    if (platform::stop_signal() != 0) {
+        work.shut_down();
+        return 128 + platform::stop_signal();
+    }
     std::string console_message;
     std::vector<std::string> crash_lines;
     {
         game::Game game(*platform);
+        menu::install_menu_hooks(game);
         try {
             try {
                 play(game, cl, paths, work, program_name);
@@ -282,6 +351,8 @@ int run_player(const std::vector<std::string>& args, const WindowPlatformFactory
     std::filesystem::remove(temp_base.directory / "velcline.tmp", ec);
     if (!console_message.empty()) std::cerr << console_message << "\n";
     for (const auto& line : crash_lines) std::cerr << line << "\n";
+    // A stop signal ends the run like a closed window; the status says which signal it was.
+    if (platform::stop_signal() != 0 && status == 0) return 128 + platform::stop_signal();
     return status;
 }
 

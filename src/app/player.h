@@ -25,6 +25,8 @@ using WindowPlatformFactory =
     std::function<std::unique_ptr<platform::Platform>(std::int64_t run_for_ms)>;
 
 // Unpacks the game and then its script lump into the working directory; returns GamePrefix.
+// A file that is no archive at all, or a lump that cannot be written (a full disk), ends the
+// program through platform::ExitRequest with a line for the console.
 std::string unpack_game(const std::filesystem::path& game_file,
                         const std::filesystem::path& working_directory);
 

@@ -263,14 +263,20 @@ class ArchiveReader {
 constexpr std::array<std::string_view, 4> kReservedNames = {"lockfile.tmp", "delete.tmp",
                                                             "kill.tmp", "temppage.tmp"};
 
-enum class LumpResult { Written, Stop };
+enum class LumpResult { Written, Stop, Corrupt, WriteFailed };
 
 void log_write_failure(const std::string& name, int error) {
     debug_log("failed to write lump file " + printable(name) + ": " + std::strerror(error));
 }
 
+// A lump file that cannot be made for want of room is a write failure like a short write; any
+// other refusal only stops unpacking, as it always has.
+bool is_out_of_room(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
 LumpResult extract_lump(ArchiveReader& reader, const File& destination, const std::string& name,
-                        std::uint64_t length) {
+                        std::uint64_t length, std::error_code& write_error) {
     // An existing file is rewritten in place and cut to length afterwards instead of being
     // truncated first: ext4 flushes a file that was truncated to zero when it is closed, which
     // made unpacking over an earlier run's files several times slower than a plain copy.
@@ -280,7 +286,14 @@ LumpResult extract_lump(ArchiveReader& reader, const File& destination, const st
                               .no_follow = true,
                               .non_blocking = true,
                               .permissions = 0644});
-    if (!out) return LumpResult::Stop;
+    if (!out) {
+        if (is_out_of_room(out.error().value())) {
+            write_error = out.error();
+            log_write_failure(name, write_error.value());
+            return LumpResult::WriteFailed;
+        }
+        return LumpResult::Stop;
+    }
     // A planted pipe or device would hang or leak the data; only plain files are written.
     const auto info = out.info();
     if (!info || !info->regular) return LumpResult::Stop;
@@ -291,7 +304,8 @@ LumpResult extract_lump(ArchiveReader& reader, const File& destination, const st
         // Leave no older file's tail behind the part that was written.
         out.resize(0);
         log_write_failure(name, error);
-        return LumpResult::Stop;
+        write_error = std::error_code(error, std::system_category());
+        return LumpResult::WriteFailed;
     }
     const std::uint64_t missing = length - static_cast<std::uint64_t>(copied);
     const bool beyond_repair = missing > kMaxZeroFill;
@@ -301,11 +315,12 @@ LumpResult extract_lump(ArchiveReader& reader, const File& destination, const st
     if (sized && missing > 0 && !beyond_repair) sized = out.resize(length);
     if (!sized) {
         log_write_failure(name, out.error().value());
-        return LumpResult::Stop;
+        write_error = out.error();
+        return LumpResult::WriteFailed;
     }
     if (beyond_repair) {
         debug_log("corrupt lump file: " + printable(name));
-        return LumpResult::Stop;
+        return LumpResult::Corrupt;
     }
     return LumpResult::Written;
 }
@@ -342,15 +357,17 @@ bool is_plain_lump_name(std::string_view name) {
     return std::find(kReservedNames.begin(), kReservedNames.end(), name) == kReservedNames.end();
 }
 
-void unlump(const std::filesystem::path& archive, std::string_view pattern,
-            const std::filesystem::path& destination) {
-    File in = File::open_read(archive);
-    if (!in) return;
+UnlumpResult unlump(const std::filesystem::path& archive, std::string_view pattern,
+                    const std::filesystem::path& destination) {
+    UnlumpResult result;
+    File in = File::open_regular(archive);
+    if (!in) return result;
     const auto info = in.info();
-    if (!info || !info->regular) return;
+    if (!info) return result;
+    result.opened = true;
 
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
-    if (!buffer) return;
+    if (!buffer) return result;
 
     // Every lump is created relative to this descriptor, so a name can never reach past the
     // destination even if the path to it changes meanwhile. When it cannot be opened, the
@@ -363,6 +380,11 @@ void unlump(const std::filesystem::path& archive, std::string_view pattern,
     ArchiveReader reader(in.native(), info->size, buffer.get(), kCopyBufferSize);
     std::string name;
     name.reserve(kNameScanLimit);
+    // Only the first member decides whether this is an archive at all; a later one that is
+    // malformed is a damaged game, which still plays as far as it goes.
+    const auto first_is = [&](const char* what) {
+        if (result.lumps_found == 0) result.not_an_archive = what;
+    };
 
     unsigned char current = reader.read_byte();
     while (!reader.at_end()) {
@@ -373,6 +395,7 @@ void unlump(const std::filesystem::path& archive, std::string_view pattern,
         }
         if (name.size() > kMaxLumpName) {
             debug_log("corrupt lump file: lump name too long");
+            first_is("its first lump's name is longer than 50 bytes");
             break;
         }
         name = lower_ascii(name);
@@ -384,20 +407,36 @@ void unlump(const std::filesystem::path& archive, std::string_view pattern,
         std::uint32_t b3 = reader.read_byte();
         const std::uint64_t length = (b0 << 16) | (b1 << 24) | b2 | (b3 << 8);
 
+        bool stop = false;
         if (!lump_name_matches(name, lower_pattern)) {
             reader.skip(length);
         } else if (!is_plain_lump_name(name)) {
             debug_log("lump name not allowed, skipped: \"" + printable(name) + "\"");
+            first_is(name.empty() ? "its first lump has no name"
+                                  : "its first lump's name is not a file name");
             reader.skip(length);
+        } else if (!destination_dir) {
+            result.write_error = destination_dir.error();
+            result.failed_lump = name;
+            stop = true;
         } else {
-            if (!destination_dir) break;
-            if (extract_lump(reader, destination_dir, name, length) == LumpResult::Stop) {
-                break;
+            const LumpResult written =
+                extract_lump(reader, destination_dir, name, length, result.write_error);
+            if (written == LumpResult::Written) ++result.lumps_written;
+            if (written == LumpResult::WriteFailed) result.failed_lump = name;
+            if (written == LumpResult::Corrupt) {
+                first_is("its first lump is longer than the whole file");
             }
-            if (single_lump) break;
+            stop = written != LumpResult::Written || single_lump;
         }
+        ++result.lumps_found;
+        if (stop) break;
         if (!reader.at_end()) current = reader.read_byte();
     }
+    if (result.lumps_found == 0 && result.not_an_archive.empty()) {
+        result.not_an_archive = info->size == 0 ? "the file is empty" : "it holds no lump";
+    }
+    return result;
 }
 
 std::string resolve_short_name(const std::filesystem::path& working_directory,

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace vellum::data {
 
@@ -21,11 +22,27 @@ bool lump_name_matches(std::string_view name, std::string_view pattern);
 // separator, not "." or "..", no drive prefix, not empty, not one of the directory's own files.
 bool is_plain_lump_name(std::string_view name);
 
+// What unpacking found, for the caller that must tell a damaged game from no game at all and a
+// full disk from a finished unpack.
+struct UnlumpResult {
+    bool opened = false;  // the archive is a plain file that could be opened
+    int lumps_found = 0;  // members whose name and length were read, written or not
+    int lumps_written = 0;
+    // Set when the archive is not one at all: no member in it, or its very first member is
+    // malformed. Says what was found, in words.
+    std::string not_an_archive;
+    // The system's reason when a lump file could not be made or written (a full disk, say);
+    // unpacking stopped there.
+    std::error_code write_error;
+    std::string failed_lump;  // the lump being written when write_error came
+};
+
 // Copies the lumps whose lower-cased names match the pattern into destination / name. An exact
 // pattern (no wildcard) extracts only the first match. Failures are silent but for the
-// debug-log lines for overlong names, unsafe names, corrupt lengths and failed writes.
-void unlump(const std::filesystem::path& archive, std::string_view pattern,
-            const std::filesystem::path& destination);
+// debug-log lines for overlong names, unsafe names, corrupt lengths and failed writes, and the
+// result.
+UnlumpResult unlump(const std::filesystem::path& archive, std::string_view pattern,
+                    const std::filesystem::path& destination);
 
 // The archive's own name for its lumps: "archinym.lmp"'s first line when it is at most 8
 // characters and names no path, otherwise the game file's name without its extension. Lower

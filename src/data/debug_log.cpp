@@ -1,20 +1,17 @@
 #include "data/debug_log.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "data/file.h"
 
 namespace vellum::data {
 namespace {
 
-bool ends_with_full_line(std::uintmax_t size) {
-    const std::uintmax_t tail = kDebugLogFullLine.size() + 1;
+bool ends_with_full_line(File& log, std::uint64_t size) {
+    const std::uint64_t tail = kDebugLogFullLine.size() + 1;
     if (size < tail) return false;
-    File in = File::open_read(kDebugLogName);
     std::string last(tail, '\0');
-    const Transfer read = in.read_at(size - tail, std::span(last));
+    const Transfer read = log.read_at(size - tail, std::span(last));
     return read.ok() && read.bytes == tail &&
            last.substr(0, kDebugLogFullLine.size()) == kDebugLogFullLine;
 }
@@ -22,21 +19,30 @@ bool ends_with_full_line(std::uintmax_t size) {
 }  // namespace
 
 void debug_log(std::string_view text) {
+    // The name is in the current directory, which a game's player may share with others: a
+    // link planted there is not followed (a script's text would land in its target), and a
+    // fifo or device cannot hang the game or take the text. Anything but a plain file means
+    // the line is lost.
+    File log = File::open(kDebugLogName, {.access = OpenOptions::Access::ReadWrite,
+                                          .create = true,
+                                          .append = true,
+                                          .no_follow = true,
+                                          .non_blocking = true});
+    if (!log) return;
+    const auto info = log.info();
+    if (!info || !info->regular) return;
+
     // The file is never cut short, but a game that logs in a loop must not fill the disk: room
     // is kept for one last line that says so, and after it every line is dropped.
-    const std::uintmax_t reserve = kDebugLogFullLine.size() + 1;
-    std::error_code error;
-    const auto size = std::filesystem::file_size(kDebugLogName, error);
-    const std::uintmax_t now = error ? 0 : size;
+    const std::uint64_t reserve = kDebugLogFullLine.size() + 1;
+    const std::uint64_t now = info->size;
     if (now + text.size() + 1 + reserve > kDebugLogLimitBytes) {
-        if (now + reserve > kDebugLogLimitBytes || ends_with_full_line(now)) return;
+        if (now + reserve > kDebugLogLimitBytes || ends_with_full_line(log, now)) return;
         text = kDebugLogFullLine;
     }
-    File out = File::append(kDebugLogName);
-    if (!out) return;
     std::string line(text);
     line += '\n';
-    out.write(line);
+    log.write(line);
 }
 
 void log_not_yet(std::string_view who, std::string_view what) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <utility>
 
 namespace vellum::data {
@@ -114,12 +115,34 @@ File File::open_read(const std::filesystem::path& path) {
     return open(path, {});
 }
 
+File File::open_regular(const std::filesystem::path& path) {
+    File file = open(path, {.non_blocking = true});
+    if (!file) return file;
+    const auto found = file.info();
+    if (!found) return File(std::move(file.error_));
+    if (found->regular) {
+        // Reads from a plain file never block anyway; the flag goes so that nothing else notices.
+        const int flags = ::fcntl(file.fd_, F_GETFL);
+        if (flags >= 0) ::fcntl(file.fd_, F_SETFL, flags & ~O_NONBLOCK);
+        return file;
+    }
+    return File(std::error_code(found->directory ? EISDIR : EINVAL, std::system_category()));
+}
+
 File File::create(const std::filesystem::path& path) {
     return open(path, {.access = OpenOptions::Access::Write, .create = true, .truncate = true});
 }
 
 File File::append(const std::filesystem::path& path) {
     return open(path, {.access = OpenOptions::Access::Write, .create = true, .append = true});
+}
+
+File File::create_new(const std::filesystem::path& path, unsigned permissions) {
+    return open(path, {.access = OpenOptions::Access::Write,
+                       .create = true,
+                       .exclusive = true,
+                       .no_follow = true,
+                       .permissions = permissions});
 }
 
 bool File::fail() {
@@ -215,21 +238,28 @@ Transfer File::write_at(std::uint64_t offset, std::span<const std::byte> bytes) 
 
 AtomicWrite write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
                                   std::string_view temp_suffix) {
-    std::filesystem::path temp = path;
-    temp += temp_suffix;
-    AtomicWrite result;
-    {
-        File out = File::create(temp);
-        // A failed close can be a write that did not make it, so it fails the write too.
-        const bool written = out && out.write(bytes).ok() && out.close();
-        if (!written) result = {AtomicWrite::Step::Write, out.error()};
+    // A name left by a crash, or planted, is never opened: the next free one is taken instead.
+    constexpr int kTempNames = 16;
+    std::filesystem::path temp;
+    File out;
+    for (int n = 0; n < kTempNames && !out; ++n) {
+        temp = path;
+        temp += temp_suffix;
+        if (n > 0) temp += "." + std::to_string(::getpid()) + "." + std::to_string(n);
+        out = File::create_new(temp);
+        if (!out && out.error().value() != EEXIST) break;
     }
+    if (!out) return {AtomicWrite::Step::Write, out.error()};
+    AtomicWrite result;
+    // A failed close can be a write that did not make it, so it fails the write too.
+    if (!(out.write(bytes).ok() && out.close())) result = {AtomicWrite::Step::Write, out.error()};
     if (result.ok()) {
         std::error_code ec;
         std::filesystem::rename(temp, path, ec);
         if (ec) result = {AtomicWrite::Step::Rename, ec};
     }
     if (!result.ok()) {
+        // Only the file made above is ours to remove.
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
     }

@@ -63,9 +63,16 @@ class File {
     static File open_at(const File& directory, const std::filesystem::path& name,
                         const OpenOptions& options);
     static File open_read(const std::filesystem::path& path);
+    // For reading a file the player did not make: a fifo or device in its place neither hangs
+    // the open nor is read, and anything but a plain file comes back closed (EINVAL, or EISDIR
+    // for a directory).
+    static File open_regular(const std::filesystem::path& path);
     // Emptied when it exists, made when it does not.
     static File create(const std::filesystem::path& path);
     static File append(const std::filesystem::path& path);
+    // A new file only: fails with EEXIST when the name is taken by anything, a link included,
+    // so what the player writes beside a game can never land where a planted link points.
+    static File create_new(const std::filesystem::path& path, unsigned permissions = 0666);
 
     bool is_open() const { return fd_ >= 0; }
     explicit operator bool() const { return is_open(); }
@@ -114,6 +121,7 @@ class File {
 
   private:
     explicit File(int fd) : fd_(fd) {}
+    explicit File(std::error_code error) : error_(error) {}
     bool fail();
 
     int fd_ = -1;
@@ -128,9 +136,11 @@ struct AtomicWrite {
     bool ok() const { return failed == Step::None; }
 };
 
-// Writes all of `bytes` to `path` + `temp_suffix` beside the target and renames it over the
-// target, so a reader sees the old file or the new one and never half of either. On failure the
-// temporary file is removed and the target is left as it was.
+// Writes all of `bytes` to a new file `path` + `temp_suffix` beside the target and renames it
+// over the target, so a reader sees the old file or the new one and never half of either. The
+// temporary file is made exclusively and never through a link (a taken name moves on to
+// another), and the rename replaces a link at the target rather than writing where it points.
+// On failure the temporary file is removed and the target is left as it was.
 AtomicWrite write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
                                   std::string_view temp_suffix = ".part");
 

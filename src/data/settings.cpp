@@ -1,6 +1,11 @@
 #include "data/settings.h"
 
-#include "data/file.h"
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
 
 namespace vellum::data {
 namespace {
@@ -10,6 +15,11 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && blank(s.back())) s.remove_suffix(1);
     return s;
+}
+
+std::string_view environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string_view(value) : std::string_view();
 }
 
 }  // namespace
@@ -32,8 +42,58 @@ Settings parse_settings(std::string_view text) {
     return settings;
 }
 
-Settings load_settings(const std::filesystem::path& directory) {
-    File in = File::open_read(directory / kSettingsFileName);
+SettingsFolders settings_folders(const std::filesystem::path& exe_directory, bool installed,
+                                 std::string_view xdg_config_home, std::string_view home) {
+    if (!installed) return {{exe_directory}, exe_directory};
+    std::filesystem::path config;
+    if (!xdg_config_home.empty() && xdg_config_home.front() == '/') {
+        config = std::filesystem::path(xdg_config_home) / "vellum";
+    } else if (!home.empty() && home.front() == '/') {
+        config = std::filesystem::path(home) / ".config" / "vellum";
+    }
+    SettingsFolders folders;
+    if (!config.empty()) folders.read.push_back(config);
+    folders.read.push_back(exe_directory);
+    folders.write = config;
+    return folders;
+}
+
+bool installed_player(const std::filesystem::path& exe_directory) {
+    if (::access(exe_directory.c_str(), W_OK) != 0) return true;
+    std::error_code ec;
+    return exe_directory.filename() == "bin" &&
+           std::filesystem::is_directory(exe_directory.parent_path() / "share" / "vellum", ec);
+}
+
+SettingsFolders settings_folders_for(const std::filesystem::path& exe_directory) {
+    return settings_folders(exe_directory, installed_player(exe_directory),
+                            environment("XDG_CONFIG_HOME"), environment("HOME"));
+}
+
+File open_settings_file(const SettingsFolders& folders, const std::string& name) {
+    for (const auto& folder : folders.read) {
+        File in = File::open_regular(folder / name);
+        if (in) return in;
+    }
+    return {};
+}
+
+bool make_write_folder(const SettingsFolders& folders) {
+    if (folders.write.empty()) return false;
+    std::error_code ec;
+    if (std::filesystem::is_directory(folders.write, ec)) return true;
+    // Each missing folder on the way, ~/.config included, is made private as the desktop's
+    // rules ask; folders that exist are left as they are.
+    std::filesystem::path path;
+    for (const auto& part : folders.write) {
+        path /= part;
+        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return std::filesystem::is_directory(folders.write, ec);
+}
+
+Settings load_settings(const SettingsFolders& folders) {
+    File in = open_settings_file(folders, kSettingsFileName);
     if (!in) return {};
     // A settings file is a few lines; a huge one is not read to the end.
     constexpr std::size_t kLimit = 64 * 1024;

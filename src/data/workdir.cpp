@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/file.h"
@@ -19,8 +20,8 @@ namespace vellum::data {
 namespace {
 
 constexpr const char* kLockName = "lockfile.tmp";
-// A racing player's clean-up can unlink our fresh lock file between its creation and the
-// lock; a few fresh tries settle it.
+// A racing player can take the directory over, or leave and remove it, between our open of the
+// lock file and our lock on it; a few fresh tries settle it.
 constexpr int kLockAttempts = 5;
 
 bool is_existing_directory(const char* path) {
@@ -42,6 +43,22 @@ const char* unsafe_reason(const struct stat& st) {
 
 bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the open file is the one that `name` in the directory names now.
+bool still_at(const File& file, const File& directory, const char* name) {
+    struct stat held {
+    }, named{};
+    return ::fstat(file.native(), &held) == 0 &&
+           ::fstatat(directory.native(), name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           same_file(held, named);
+}
+
+bool directory_still_at(const File& directory, const std::filesystem::path& path) {
+    struct stat held {
+    }, named{};
+    return ::fstat(directory.native(), &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           same_file(held, named);
 }
 
 void make_empty_file_at(const File& directory, const char* name) {
@@ -130,11 +147,70 @@ PrepareStatus WorkingDirectory::prepare(const std::filesystem::path& directory) 
     path_ = directory;
     error_number_ = 0;
     message_.clear();
-    const char* path = directory.c_str();
     const std::string shown = directory.string();
 
-    File dir;
-    bool created = false;
+    // Each pass finds (or makes) the directory and locks the lock file in it. A pass starts
+    // again when what it locked is no longer what the path names: another player took the
+    // directory over, or played and left, between the open and the lock.
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        File dir;
+        bool created = false;
+        if (const auto status = open_directory(dir, created); status != PrepareStatus::Ready) {
+            return status;
+        }
+        File lock = File::open_at(dir, kLockName,
+                                  {.access = OpenOptions::Access::ReadWrite,
+                                   .create = true,
+                                   .no_follow = true,
+                                   .non_blocking = true,
+                                   .permissions = 0600});
+        const int open_error = lock ? 0 : lock.error().value();
+        // Gone with its directory: a player that was leaving removed both.
+        if (open_error == ENOENT) continue;
+        const auto info = lock ? lock.info() : std::nullopt;
+        if (open_error == ELOOP || open_error == EISDIR || (info && !info->regular)) {
+            // Something odd in the lock's place (a link, say): it goes, and the lock is made anew.
+            lock = File();
+            if (::unlinkat(dir.native(), kLockName, 0) != 0 && errno != ENOENT) {
+                error_number_ = errno;
+                message_ = "cannot delete the left-over lock file in " + shown;
+                return PrepareStatus::Locked;
+            }
+            continue;
+        }
+        if (!lock || !info) {
+            error_number_ = open_error ? open_error : lock.error().value();
+            message_ =
+                "cannot create the lock file in " + shown + ": " + std::strerror(error_number_);
+            return PrepareStatus::Failed;
+        }
+        if (before_lock_) std::exchange(before_lock_, nullptr)();
+        if (::flock(lock.native(), LOCK_EX | LOCK_NB) != 0) {
+            error_number_ = errno;
+            message_ = "another player holds the lock on " + shown;
+            return PrepareStatus::Locked;
+        }
+        if (!still_at(lock, dir, kLockName) || !directory_still_at(dir, directory)) continue;
+
+        // The lock is ours, so nobody else is using the directory: a crashed player's files go
+        // now, and only now, so that a player that loses the race touches nothing.
+        lock.resize(0);
+        if (!created) {
+            make_empty_file_at(dir, "delete.tmp");
+            delete_regular_files_at(dir.native(), kLockName);
+        }
+        ::fcntl(lock.native(), F_SETFD, FD_CLOEXEC);
+        lock_ = std::move(lock);
+        return PrepareStatus::Ready;
+    }
+    error_number_ = EWOULDBLOCK;
+    message_ = "another player keeps replacing the lock file in " + shown;
+    return PrepareStatus::Locked;
+}
+
+PrepareStatus WorkingDirectory::open_directory(File& dir, bool& created) {
+    const char* path = path_.c_str();
+    const std::string shown = path_.string();
     for (int attempt = 0;; ++attempt) {
         struct stat st {};
         if (::lstat(path, &st) == 0) {
@@ -142,7 +218,7 @@ PrepareStatus WorkingDirectory::prepare(const std::filesystem::path& directory) 
                 message_ = shown + why;
                 return PrepareStatus::Unsafe;
             }
-            dir = open_directory_nofollow(directory);
+            dir = open_directory_nofollow(path_);
             const int open_error = dir.error().value();
             struct stat opened {};
             if (!dir && open_error != ELOOP && open_error != ENOTDIR) {
@@ -154,7 +230,7 @@ PrepareStatus WorkingDirectory::prepare(const std::filesystem::path& directory) 
                 message_ = shown + " was replaced while it was being checked";
                 return PrepareStatus::Unsafe;
             }
-            break;
+            return PrepareStatus::Ready;
         }
         if (errno != ENOENT) {
             error_number_ = errno;
@@ -170,65 +246,6 @@ PrepareStatus WorkingDirectory::prepare(const std::filesystem::path& directory) 
         }
         // Made now (by us or by a player starting at the same moment): check it like any other.
     }
-
-    if (!created) {
-        make_empty_file_at(dir, "delete.tmp");
-        File old_lock = File::open_at(
-            dir, kLockName,
-            {.access = OpenOptions::Access::ReadWrite, .no_follow = true, .non_blocking = true});
-        const int open_error = old_lock ? 0 : old_lock.error().value();
-        if (old_lock && ::flock(old_lock.native(), LOCK_EX | LOCK_NB) != 0 &&
-            errno == EWOULDBLOCK) {
-            error_number_ = errno;
-            message_ = "another player holds the lock on " + shown;
-            return PrepareStatus::Locked;
-        }
-        if (open_error != ENOENT) {
-            // A crashed player's lock, or something odd in its place (a link, say): it must go
-            // before ours can be made.
-            if (::unlinkat(dir.native(), kLockName, 0) != 0 && errno != ENOENT) {
-                error_number_ = errno;
-                message_ = "cannot delete the left-over lock file in " + shown;
-                return PrepareStatus::Locked;
-            }
-        }
-        old_lock = File();
-        // A lock file that appears now is a racing player's fresh one; the check below finds
-        // it held, so it is left alone.
-        delete_regular_files_at(dir.native(), kLockName);
-    }
-
-    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-        File lock = File::open_at(dir, kLockName,
-                                  {.access = OpenOptions::Access::ReadWrite,
-                                   .create = true,
-                                   .no_follow = true,
-                                   .non_blocking = true,
-                                   .permissions = 0600});
-        if (!lock) {
-            error_number_ = lock.error().value();
-            message_ =
-                "cannot create the lock file in " + shown + ": " + std::strerror(error_number_);
-            return PrepareStatus::Failed;
-        }
-        if (::flock(lock.native(), LOCK_EX | LOCK_NB) != 0) {
-            error_number_ = errno;
-            message_ = "another player holds the lock on " + shown;
-            return PrepareStatus::Locked;
-        }
-        struct stat held {
-        }, named{};
-        if (::fstat(lock.native(), &held) == 0 &&
-            ::fstatat(dir.native(), kLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            same_file(held, named)) {
-            ::fcntl(lock.native(), F_SETFD, FD_CLOEXEC);
-            lock_ = std::move(lock);
-            return PrepareStatus::Ready;
-        }
-    }
-    error_number_ = EWOULDBLOCK;
-    message_ = "another player keeps replacing the lock file in " + shown;
-    return PrepareStatus::Locked;
 }
 
 void WorkingDirectory::shut_down() {
@@ -237,13 +254,7 @@ void WorkingDirectory::shut_down() {
     if (dir) {
         make_empty_file_at(dir, "kill.tmp");
         delete_regular_files_at(dir.native(), kLockName);
-        struct stat held {
-        }, named{};
-        if (::fstat(lock_.native(), &held) == 0 &&
-            ::fstatat(dir.native(), kLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            same_file(held, named)) {
-            ::unlinkat(dir.native(), kLockName, 0);
-        }
+        if (still_at(lock_, dir, kLockName)) ::unlinkat(dir.native(), kLockName, 0);
     }
     release_lock();
     // rmdir never follows a link; anything left inside keeps the directory, harmlessly.

@@ -2,6 +2,7 @@
 // Where the unpacked game lives, and the lock that keeps two players out of one directory.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "data/file.h"
@@ -37,8 +38,12 @@ class WorkingDirectory {
     WorkingDirectory& operator=(const WorkingDirectory&) = delete;
     ~WorkingDirectory();  // releases the lock; does not delete anything
 
-    // Empties a left-over directory, creates it when missing, and takes the lock.
+    // Creates the directory when missing, takes the lock, and only then empties what a crashed
+    // player left: a player that loses the race to a left-over directory changes nothing in it.
     PrepareStatus prepare(const std::filesystem::path& directory);
+    // For tests of the race: called once, in the next prepare, between opening the lock file
+    // and locking it.
+    void set_before_lock_for_test(std::function<void()> hook) { before_lock_ = std::move(hook); }
     // The operating system's error number behind Locked or Failed, for the lock error's last line.
     int error_number() const { return error_number_; }
     // What is wrong, for Unsafe and Failed.
@@ -56,8 +61,11 @@ class WorkingDirectory {
     int lock_descriptor() const { return lock_.native(); }
 
   private:
+    PrepareStatus open_directory(File& dir, bool& created);
+
     std::filesystem::path path_;
     File lock_;
+    std::function<void()> before_lock_;
     int error_number_ = 0;
     std::string message_;
 };

@@ -5,6 +5,7 @@
 #include "display/map_layer.h"
 #include "display/pages.h"
 #include "display/palette.h"
+#include "display/sprites.h"
 #include "display/text.h"
 
 namespace vellum::display {
@@ -14,6 +15,7 @@ struct Display {
     Palettes palettes;
     TextState text;
     MapView map;
+    SpriteFrames sprite_frames;
 };
 
 }  // namespace vellum::display

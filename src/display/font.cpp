@@ -125,23 +125,44 @@ constexpr std::string_view kArt[kBands * 8] = {
     "..... .###. ..... ..... ..... ..... ..... .....",
 };
 
+// Below the printable range, the few characters the menus draw with: the separator between an
+// item's name and its count, and the two arrows that point at a hero or a target.
+struct ControlGlyph {
+    int code;
+    std::string_view art[8];
+};
+constexpr ControlGlyph kControlGlyphs[] = {
+    {1, {".....", ".....", ".....", "..#..", ".....", ".....", ".....", "....."}},
+    {24, {"..#..", ".###.", "#.#.#", "..#..", "..#..", "..#..", "..#..", "....."}},
+    {25, {"..#..", "..#..", "..#..", "..#..", "#.#.#", ".###.", "..#..", "....."}},
+};
+
+template <typename Row>
+constexpr void put_glyph(std::array<std::int32_t, 1024>& words, int c, Row row_art, int offset) {
+    std::array<int, 8> columns{};
+    for (int row = 0; row < 8; ++row) {
+        const std::string_view line = row_art(row);
+        for (int x = 0; x < kArtWidth; ++x) {
+            if (line[offset + x] == '#') columns[x + 1] |= 1 << row;
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int word = columns[2 * i] | (columns[2 * i + 1] << 8);
+        words[4 * c + i] = word >= 0x8000 ? word - 0x10000 : word;
+    }
+}
+
 constexpr std::array<std::int32_t, 1024> build_font() {
     std::array<std::int32_t, 1024> words{};
     for (int band = 0; band < kBands; ++band) {
         for (int g = 0; g < kGlyphsPerBand; ++g) {
             const int c = kFirstGlyph + band * kGlyphsPerBand + g;
-            std::array<int, 8> columns{};
-            for (int row = 0; row < 8; ++row) {
-                const std::string_view line = kArt[band * 8 + row];
-                for (int x = 0; x < kArtWidth; ++x) {
-                    if (line[g * (kArtWidth + 1) + x] == '#') columns[x + 1] |= 1 << row;
-                }
-            }
-            for (int i = 0; i < 4; ++i) {
-                const int word = columns[2 * i] | (columns[2 * i + 1] << 8);
-                words[4 * c + i] = word >= 0x8000 ? word - 0x10000 : word;
-            }
+            put_glyph(
+                words, c, [band](int row) { return kArt[band * 8 + row]; }, g * (kArtWidth + 1));
         }
+    }
+    for (const ControlGlyph& glyph : kControlGlyphs) {
+        put_glyph(words, glyph.code, [&glyph](int row) { return glyph.art[row]; }, 0);
     }
     return words;
 }

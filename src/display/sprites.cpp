@@ -1,6 +1,8 @@
 #include "display/sprites.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "display/palette.h"
 
@@ -95,6 +97,85 @@ void plot_sprite(Video& video, data::ConstWordSpan buffer, std::int64_t first,
         palettes, palette_offset, x, y, page, mirrored);
 }
 
+constexpr std::size_t kKeptFrames = 64;
+
+// The entry for these bytes and colours, unpacked now unless it was already.
+const SpriteFrames::Entry* unpacked_frame(SpriteFrames& frames, int source_page, int row,
+                                          int frame, const SpriteKind& kind,
+                                          const std::array<std::uint8_t, kMaxFrameBytes>& bytes,
+                                          std::size_t n,
+                                          const std::array<std::uint8_t, 16>& colours) {
+    if (frames.entries.size() != kKeptFrames) frames.entries.assign(kKeptFrames, {});
+    const auto place = (static_cast<std::size_t>(source_page) * 7919u +
+                        static_cast<std::size_t>(row) * 31u + static_cast<std::size_t>(frame)) %
+                       kKeptFrames;
+    auto& e = frames.entries[place];
+    if (e.width == kind.width && e.height == kind.height && e.colours == colours &&
+        e.bytes.size() == n && std::equal(e.bytes.begin(), e.bytes.end(), bytes.begin())) {
+        return &e;
+    }
+    e.bytes.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    e.colours = colours;
+    e.width = kind.width;
+    e.height = kind.height;
+    const auto area = static_cast<std::size_t>(kind.width) * static_cast<std::size_t>(kind.height);
+    e.pixels.assign(area, 0);
+    e.shown.assign(area, 0);
+    // Column by column, two rows to a byte, the high nibble first.
+    std::size_t k = 0;
+    for (int column = 0; column < kind.width; ++column) {
+        for (int r = 0; r < kind.height; r += 2, ++k) {
+            const unsigned b = k < n ? bytes[k] : 0;
+            for (const auto& [dr, v] : {std::pair{0, b >> 4}, std::pair{1, b & 0xF}}) {
+                const auto at = static_cast<std::size_t>(r + dr) * static_cast<std::size_t>(kind.width) +
+                                static_cast<std::size_t>(column);
+                e.pixels[at] = colours[v];
+                e.shown[at] = v != 0 ? 0xFF : 0x00;
+            }
+        }
+    }
+    return &e;
+}
+
+// The frame over the page from its top-left pixel, eight pixels at a time where it can.
+void lay_frame(const SpriteFrames::Entry& e, std::uint8_t* top) {
+    const std::uint8_t* pixels = e.pixels.data();
+    const std::uint8_t* shown = e.shown.data();
+    for (int r = 0; r < e.height; ++r, top += kPageWidth) {
+        int c = 0;
+        for (; c + 8 <= e.width; c += 8, pixels += 8, shown += 8) {
+            std::uint64_t page_bytes;
+            std::uint64_t colour_bytes;
+            std::uint64_t mask;
+            std::memcpy(&page_bytes, top + c, 8);
+            std::memcpy(&colour_bytes, pixels, 8);
+            std::memcpy(&mask, shown, 8);
+            page_bytes = (page_bytes & ~mask) | (colour_bytes & mask);
+            std::memcpy(top + c, &page_bytes, 8);
+        }
+        for (; c < e.width; ++c, ++pixels, ++shown) {
+            top[c] = *shown != 0 ? *pixels : top[c];
+        }
+    }
+}
+
+// The part of the frame with its top-left at (x, y) that lies within the clip and the page.
+void lay_frame_clipped(const SpriteFrames::Entry& e, std::uint8_t* page, int x, int y,
+                       const ClipRect& clip) {
+    const int left = std::max({clip.x1, 0, x});
+    const int right = std::min({clip.x2, kPageWidth - 1, x + e.width - 1});
+    const int top = std::max({clip.y1, 0, y});
+    const int bottom = std::min({clip.y2, kPageHeight - 1, y + e.height - 1});
+    for (int ty = top; ty <= bottom; ++ty) {
+        const auto from = static_cast<std::size_t>(ty - y) * static_cast<std::size_t>(e.width);
+        std::uint8_t* line = page + ty * kPageWidth;
+        for (int tx = left; tx <= right; ++tx) {
+            const std::size_t k = from + static_cast<std::size_t>(tx - x);
+            if (e.shown[k] != 0) line[tx] = e.pixels[k];
+        }
+    }
+}
+
 }  // namespace
 
 void draw_sprite(Video& video, data::ConstWordSpan buffer, std::int64_t first,
@@ -157,8 +238,30 @@ void put_block(Video& video, data::ConstWordSpan buffer, std::int64_t first, int
     }
 }
 
+namespace {
+void stored_sprite(Video& video, SpriteFrames* frames, int source_page, int row,
+                   const SpriteKind& kind, int frame, data::ConstWordSpan palettes,
+                   int palette_offset, int x, int y, int page);
+}  // namespace
+
 void draw_stored_sprite(Video& video, int source_page, int row, const SpriteKind& kind, int frame,
                         data::ConstWordSpan palettes, int palette_offset, int x, int y, int page) {
+    stored_sprite(video, nullptr, source_page, row, kind, frame, palettes, palette_offset, x,
+                       y, page);
+}
+
+void draw_stored_sprite(Video& video, SpriteFrames& frames, int source_page, int row,
+                        const SpriteKind& kind, int frame, data::ConstWordSpan palettes,
+                        int palette_offset, int x, int y, int page) {
+    stored_sprite(video, &frames, source_page, row, kind, frame, palettes, palette_offset, x,
+                       y, page);
+}
+
+namespace {
+
+void stored_sprite(Video& video, SpriteFrames* frames, int source_page, int row,
+                   const SpriteKind& kind, int frame, data::ConstWordSpan palettes,
+                   int palette_offset, int x, int y, int page) {
     const auto source = page_pixels(video, source_page);
     if (source.empty()) return;
     // The frame's bytes as grab_sprite_frame would take them: from the row's start plus the
@@ -185,6 +288,12 @@ void draw_stored_sprite(Video& video, int source_page, int row, const SpriteKind
         y + kind.height - 1 <= std::min(clip.y2, kPageHeight - 1)) {
         video.current_page = page;
         const auto colours = sprite_colours(palettes, palette_offset);
+        if (frames != nullptr) {
+            const auto* entry = unpacked_frame(*frames, source_page, row, frame, kind, bytes,
+                                               static_cast<std::size_t>(n), colours);
+            lay_frame(*entry, target.data() + y * kPageWidth + x);
+            return;
+        }
         const std::uint8_t* from = bytes.data();
         std::uint8_t* top = target.data() + y * kPageWidth + x;
         for (int column = 0; column < kind.width; ++column) {
@@ -203,6 +312,15 @@ void draw_stored_sprite(Video& video, int source_page, int row, const SpriteKind
         }
         return;
     }
+    // Cut by the clip or the page's edges: the kept frame's visible part.
+    if (frames != nullptr && !target.empty() && kind.height % 2 == 0) {
+        video.current_page = page;
+        const auto* entry =
+            unpacked_frame(*frames, source_page, row, frame, kind, bytes,
+                           static_cast<std::size_t>(n), sprite_colours(palettes, palette_offset));
+        lay_frame_clipped(*entry, target.data(), x, y, clip);
+        return;
+    }
     plot_pixels(
         video, kind.width, kind.height, std::int64_t{kind.width} * kind.height,
         [&bytes](std::int64_t k) {
@@ -211,6 +329,8 @@ void draw_stored_sprite(Video& video, int source_page, int row, const SpriteKind
         },
         palettes, palette_offset, x, y, page, false);
 }
+
+}  // namespace
 
 void grab_sprite_frame(Video& video, data::WordSpan buffer, std::int64_t first,
                        const SpriteKind& kind, int page, int row, int frame) {

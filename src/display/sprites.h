@@ -3,6 +3,8 @@
 // and mirrored, and parking page bytes in blocks and back.
 
 #include <array>
+#include <cstdint>
+#include <vector>
 #include <string_view>
 
 #include "data/records.h"
@@ -56,6 +58,27 @@ inline constexpr int kMaxFrameBytes = 80 * 80 / 2;
 // as grab_sprite_frame and draw_sprite would draw it, without the block in between.
 void draw_stored_sprite(Video& video, int source_page, int row, const SpriteKind& kind, int frame,
                         data::ConstWordSpan palettes, int palette_offset, int x, int y, int page);
+
+// Frames as drawn lately, each as rows of colours and of which pixels show, so that a figure
+// drawn again with the same bytes and colours (every tick, for every figure on screen) is
+// copied rather than unpacked nibble by nibble. An entry stands for exactly the bytes and
+// colours kept with it, so nothing needs to be forgotten when pages or palettes change.
+struct SpriteFrames {
+    struct Entry {
+        std::vector<std::uint8_t> bytes;
+        std::array<std::uint8_t, 16> colours{};
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> pixels;  // row by row
+        std::vector<std::uint8_t> shown;   // 0xFF where the pixel is not see-through
+    };
+    std::vector<Entry> entries;  // by a hash of where the frame was read from
+};
+
+// The same, remembering the frames it unpacks in frames.
+void draw_stored_sprite(Video& video, SpriteFrames& frames, int source_page, int row,
+                        const SpriteKind& kind, int frame, data::ConstWordSpan palettes,
+                        int palette_offset, int x, int y, int page);
 
 // Frame f of a sprite record that load_record put into the page at the given row, as a sprite
 // block at buffer[first].

@@ -12,14 +12,22 @@
 namespace vellum::game {
 
 void read_controls(Game& game) {
-    const auto& keys = game.keyboard.key_state;
+    auto& keys = game.keyboard.key_state;
     auto& controls = game.controls;
 
     // The way out that works even when a game's own menus are stuck.
     if (keys[73] > 0 && keys[81] > 0 && keys[1] == 2) throw platform::ExitRequest{0, false};
-    if (keys[56] > 0 && keys[28] > 0) {
+    // The keys of the full-screen switch are the player's, not the game's: Enter is use and Alt
+    // the menu, and a switch that also opened a box or left the title would punish it. Alt stays
+    // taken until it is let go, so releasing Enter first does not open the menu either.
+    constexpr int kAlt = 56;
+    constexpr int kEnter = 28;
+    if (keys[kAlt] > 0 && keys[kEnter] > 0) {
         display::toggle_fullscreen(game.display.video, game.platform);
+        keys[kEnter] = 0;
+        game.keyboard.alt_taken = true;
     }
+    if (game.keyboard.alt_taken) keys[kAlt] = 0;
     for (int i = 0; i <= 7; ++i) controls[i] = 0;
     if (keys[88] == 2 && !game.game_file.empty()) {
         display::save_screenshot(game.display.video, game.display.palettes.master, game.game_file);

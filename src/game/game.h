@@ -21,6 +21,7 @@
 #include "game/battle_state.h"
 #include "game/inventory_state.h"
 #include "game/map_state.h"
+#include "game/menu_state.h"
 #include "game/party_state.h"
 #include "game/script_globals.h"
 #include "game/script_machine.h"
@@ -45,8 +46,10 @@ struct Session {
     display::Display display;
     audio::Music music;
 
-    // ExeDirectory: where "joyset.ini" and the player's settings live.
+    // ExeDirectory, and the folders that hold "joyset.ini" and "vellum.ini": the executable's
+    // folder, or the user's config folder for an installed player.
     std::filesystem::path exe_directory;
+    data::SettingsFolders settings_folders;
     data::Settings settings;
 
     // The game being played: its archive, where it is unpacked, and GamePrefix (the working
@@ -70,6 +73,8 @@ struct Session {
     script::RunRecord script_record;
     // The author's views keep their cursor and clipboard from one game to the next.
     script::DebugViewState debug_views;
+    // The screens the menus reach through their owners (menu_state.h).
+    menu::Hooks menu_hooks;
 };
 
 struct GameState {

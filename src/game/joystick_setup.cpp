@@ -53,7 +53,7 @@ std::string read_first_lines(data::File& in, int max_lines, std::size_t max_byte
 }  // namespace
 
 void load_joystick_settings(game::Game& game) {
-    data::File in = data::File::open_read(game.exe_directory / kJoysetName);
+    data::File in = data::open_settings_file(game.settings_folders, kJoysetName);
     if (!in) {
         calibrate_joystick(game);
         return;
@@ -67,7 +67,13 @@ void load_joystick_settings(game::Game& game) {
 }
 
 bool save_joystick_settings(game::Game& game) {
-    const auto target = game.exe_directory / kJoysetName;
+    const auto& folders = game.settings_folders;
+    const auto target = folders.write / kJoysetName;
+    if (!data::make_write_folder(folders)) {
+        data::debug_log(folders.write.empty() ? std::string("Nowhere to write ") + kJoysetName
+                                              : "Could not make " + folders.write.string());
+        return false;
+    }
     // Through a temporary file, so that a failed write never leaves half a settings file.
     if (data::write_file_atomically(target, joyset_text(game.joysticks), ".tmp").ok()) return true;
     data::debug_log("Could not write " + target.string());

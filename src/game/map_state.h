@@ -69,6 +69,8 @@ struct MapState {
     data::WordBuffer properties = data::WordBuffer(kMapPropertyWords, 0);
     data::WordBuffer tile_animation = data::WordBuffer(kTileAnimationWords, 0);
     std::array<AnimationCounters, 2> animation{};
+    // How many NPCs' moves end on each tile, while the NPC step runs; all 0 between steps.
+    std::vector<std::uint16_t> npc_destinations;
     // The foe map's bytes from the start of its file, as far as the map's tiles reach.
     std::vector<std::uint8_t> foe_map;
     bool foe_map_open = false;

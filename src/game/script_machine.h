@@ -53,6 +53,10 @@ struct ScriptSlot {
 struct Machine {
     std::array<std::int32_t, kBufferLimit + 1> buffer{};
     std::int32_t buffer_top = 0;
+    // What the interpreter found out about the statement at each code word, once: 0 not looked
+    // at yet, -1 not math it can work out directly, n > 0 math it can, whose long way reaches
+    // n - 1 words above the stack it starts from. Loading code over words clears theirs.
+    std::array<std::int16_t, kBufferLimit + 1> direct_math{};
     std::array<ScriptSlot, kSlotRows> slots{};
     std::int32_t script_top = -1;
     std::array<std::int32_t, kHeapLimit + 1> heap{};
@@ -83,9 +87,9 @@ struct Machine {
 struct RunRecord {
     // Commands of the kit that this player does not carry out yet, each logged once a run.
     std::array<bool, kHighestCommand + 1> unsupported_told{};
-    // Rounds of the interpreter's step loop since the program started (a round may take up to a
-    // few hundred statements); a bound on it ends a run of the scripts where nobody waits for a
-    // runaway script (fuzzing, tests). 0 means no bound.
+    // Rounds of the interpreter's step loop since the program started (a round may take a few
+    // hundred statements, and more where math is worked out at once); a bound on it ends a run
+    // of the scripts where nobody waits for a runaway script (fuzzing, tests). 0 means no bound.
     std::uint64_t steps = 0;
     std::uint64_t step_limit = 0;
 };

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "data/text_box_format.h"
+#include "display/overlay.h"
 
 namespace vellum::walkabout {
 
@@ -47,6 +49,26 @@ struct TextBox {
     int flags = 0;
     std::array<int, kTextBoxWords> words{};
     std::array<int, kTextBoxAppearanceWords> appearance{};
+    bool operator==(const TextBox&) const = default;
+};
+
+// The text box as last drawn and everything that shaped it. A box that stays as it is (the
+// usual case: it waits for the use key) is laid onto each frame from here instead of being
+// drawn again line by outlined line.
+struct TextBoxPicture {
+    TextBox box;
+    int shown = -1;  // lines
+    display::ClipRect clip;
+    std::vector<std::int32_t> font;
+    int foreground = 0;
+    int background = 0;
+    bool recorded = false;  // the box was the same two frames running, and the overlay made
+    display::Overlay overlay;
+    // What drawing it leaves besides pixels: the text colours and whether the page became
+    // current.
+    int foreground_after = 0;
+    int background_after = 0;
+    bool makes_page_current = false;
 };
 
 // How the NPC being activated was reached.
@@ -75,6 +97,7 @@ struct State {
     // The talking NPC's facing before it turned to the leader.
     int saved_dir = 0;
     TextBox text_box;
+    TextBoxPicture text_box_picture;
 
     std::array<TrailEntry, kTrailLength> trail{};
     std::array<Walker, kWalkers> walkers{};

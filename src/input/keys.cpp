@@ -5,6 +5,8 @@
 namespace vellum::input {
 
 void apply_key_poll(Keyboard& keyboard, const platform::KeySnapshot& down) {
+    constexpr int kAlt = 56;
+    if (!down[kAlt]) keyboard.alt_taken = false;
     for (int code : {29, 42, 54, 56}) keyboard.repeat_counter[code] = -1;
     for (int code = 0; code < platform::kKeyCount; ++code) {
         int& counter = keyboard.repeat_counter[code];

@@ -16,6 +16,8 @@ struct Keyboard {
         a.fill(-1);
         return a;
     }();
+    // Alt went into a shortcut the player took (Alt+Enter): it reads as up until released.
+    bool alt_taken = false;
 };
 
 // Reads the platform's keys once and ends the program (as the emergency exit does) when the

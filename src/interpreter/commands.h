@@ -29,6 +29,7 @@ std::span<const script::Command> npc_commands();     // NPCs
 std::span<const script::Command> party_commands();   // party, hero data and the party's menus
 std::span<const script::Command> item_commands();    // the bag, money, equipment and their menus
 std::span<const script::Command> screen_commands();  // music, palette, shown numbers
+std::span<const script::Command> menu_commands();    // the party's menus and screens
 std::span<const script::Command> battle_commands();  // the enemies' records
 
 // Every group, as the table is built from them.

@@ -5,6 +5,7 @@
 #include "interpreter/interpreter.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "data/numbers.h"
@@ -28,7 +29,8 @@ namespace vellum::interpreter {
 using namespace script;
 namespace {
 
-// How often a script that runs on without waiting lets the window's close button be heard.
+// How often a script that runs on without waiting lets the window's close button be heard,
+// and tells a virtual clock how much it has done.
 constexpr std::uint64_t kCloseCheckSteps = 1 << 12;
 
 ScriptSlot& top_slot(Machine& m) {
@@ -209,6 +211,21 @@ void discard_arguments(Machine& m) {
     slot.state = kReturning;
 }
 
+// The variable with this id where reading and writing it cannot fail, so that a for statement
+// steps its counter without a call; otherwise nothing, and read_variable and write_variable
+// report what is wrong.
+std::int32_t* variable_in_range(game::Game& game, std::int64_t id) {
+    auto& m = game.script;
+    if (id >= 0) {
+        return id <= kLastGlobal ? &game.globals.values[static_cast<std::size_t>(id)] : nullptr;
+    }
+    if (m.script_top < 0) return nullptr;
+    const auto& slot = top_slot(m);
+    const std::int64_t local = -id - 1;
+    return local < slot.local_count ? &m.heap[static_cast<std::size_t>(slot.heap_start + local)]
+                                    : nullptr;
+}
+
 // The for statement keeps counter id, start, end and step on the stack under the body's value.
 struct ForFrame {
     std::int32_t id, start, end, step;
@@ -289,7 +306,8 @@ void flow_argument(game::Game& game) {
                 }
                 case 4: {
                     const ForFrame f = peek_for_frame(m);
-                    const std::int32_t c = read_variable(game, f.id);
+                    const std::int32_t* counter = variable_in_range(game, f.id);
+                    const std::int32_t c = counter ? *counter : read_variable(game, f.id);
                     if (m.script_top < 0) return;
                     if ((c > f.end && f.step > 0) || (c < f.end && f.step < 0)) {
                         slot.arg_index = 6;
@@ -375,7 +393,11 @@ void statement_done(game::Game& game) {
             if (slot.arg_index == 5) {
                 pop_value(m);
                 const ForFrame f = peek_for_frame(m);
-                write_variable(game, f.id, std::int64_t{read_variable(game, f.id)} + f.step);
+                if (std::int32_t* counter = variable_in_range(game, f.id)) {
+                    *counter = wrap_32(std::int64_t{*counter} + f.step);
+                } else {
+                    write_variable(game, f.id, std::int64_t{read_variable(game, f.id)} + f.step);
+                }
                 if (m.script_top >= 0) top_slot(m).arg_index = 4;
             } else if (slot.arg_index == 6) {
                 discard_arguments(m);
@@ -394,7 +416,175 @@ void statement_done(game::Game& game) {
     }
 }
 
+// Math that cannot wait: a tree of numbers, variables and operators, worked out directly,
+// without pushing a frame for each statement or going round the argument loop. It leaves
+// exactly what the long way leaves: the operators run in the same order on the same arguments
+// (as the 16-bit stack hands them over), the same value is left, and the stack below its top
+// is as before. Words above the top differ, and nothing reads them. Only trees that cannot
+// fail before or while their operators run qualify: no local out of range, no malformed
+// statement, an assignment only to a variable named by a number that is in range; the
+// division by zero the long way reports, this way reports the same. A stack too full for the
+// long way's frames, a large tree or a deep one is left to the long way. Each tree is checked
+// once, when first met, and the answer kept beside the code.
+constexpr int kDirectNodes = 24;
+constexpr int kDirectDepth = 8;
+
+bool assigns(std::int32_t op) {
+    return op >= static_cast<std::int32_t>(Op::kAssign) &&
+           op <= static_cast<std::int32_t>(Op::kDecrement);
+}
+
+bool direct_op(std::int32_t op) {
+    return op >= static_cast<std::int32_t>(Op::kRandom) &&
+           op <= static_cast<std::int32_t>(Op::kDecrement);
+}
+
+// A block of statements whose values are dropped: do, then and else.
+bool plain_block(std::int32_t flow) {
+    return flow == kFlowDo || flow == kFlowThen || flow == kFlowElse;
+}
+
+// A variable id an assignment can write without failing.
+bool safe_target(const ScriptSlot& slot, std::int64_t id) {
+    return id >= 0 ? id <= kLastGlobal : -id - 1 < slot.local_count;
+}
+
+// Whether the tree at `at` can be worked out directly, raising peak to the highest stack the
+// long way would reach, from level (the stack under the tree's first argument).
+bool direct_tree(const Code& code, const ScriptSlot& slot, std::int64_t at, std::int64_t level,
+                 int depth, int& nodes, std::int64_t& peak) {
+    std::int32_t kind = 0;
+    std::int32_t op = 0;
+    std::int32_t count = 0;
+    if (!code.head(at, kind, op, count) || count < 0 || ++nodes > kDirectNodes ||
+        depth > kDirectDepth) {
+        return false;
+    }
+    const bool block = static_cast<Kind>(kind) == Kind::kFlow && plain_block(op);
+    if (!block && (static_cast<Kind>(kind) != Kind::kMath || !direct_op(op) ||
+                   count > kMaxCommandArgs)) {
+        return false;
+    }
+    // An assignment with no first argument writes to the one left over from earlier.
+    if (!block && assigns(op) && count == 0) return false;
+    for (std::int32_t k = 0; k < count; ++k) {
+        std::int32_t child = 0;
+        std::int32_t child_kind = 0;
+        std::int32_t value = 0;
+        std::int32_t child_count = 0;
+        if (!code.word(at + 3 + k, child) || !code.head(child, child_kind, value, child_count)) {
+            return false;
+        }
+        if (k == 0 && !block && assigns(op) &&
+            (static_cast<Kind>(child_kind) != Kind::kNumber || !safe_target(slot, value))) {
+            return false;
+        }
+        switch (static_cast<Kind>(child_kind)) {
+            case Kind::kNumber:
+            case Kind::kGlobal:
+                break;
+            case Kind::kLocal:
+                if (!local_in_range(slot, value)) return false;
+                break;
+            case Kind::kMath:
+            case Kind::kFlow:
+                // Its parent's frame goes under it.
+                if (!direct_tree(code, slot, child, level + k + 5, depth + 1, nodes, peak)) {
+                    return false;
+                }
+                continue;
+            default:
+                return false;
+        }
+        peak = std::max(peak, level + k + 1);
+    }
+    return true;
+}
+
+// The tree at `at` from what is kept about it: how far above the stack under its first
+// argument the long way reaches, or -1 when it goes the long way.
+int direct_reach(Machine& m, const Code& code, const ScriptSlot& slot, std::int64_t at) {
+    // Words past this script's code may keep what was found about another script's: a tree
+    // is only looked up where this script's code has its head.
+    const std::int64_t memo = std::int64_t{slot.code_offset} + at;
+    if (at < 0 || at + 2 >= std::int64_t{code.length} || memo < 0 ||
+        memo >= static_cast<std::int64_t>(m.direct_math.size())) {
+        return -1;
+    }
+    auto& known = m.direct_math[static_cast<std::size_t>(memo)];
+    if (known == 0) {
+        int nodes = 0;
+        std::int64_t peak = 0;
+        known = direct_tree(code, slot, at, 0, 0, nodes, peak)
+                    ? static_cast<std::int16_t>(peak + 1)
+                    : std::int16_t{-1};
+    }
+    return known - 1;
+}
+
+// The value the tree at `at`, checked by direct_tree, leaves in script_value.
+std::int32_t direct_value(game::Game& game, const Code& code, const ScriptSlot& slot,
+                          std::int64_t at) {
+    auto& m = game.script;
+    const bool block = static_cast<Kind>(code.words[at]) == Kind::kFlow;
+    const std::int32_t op = code.words[at + 1];
+    const std::int32_t count = code.words[at + 2];
+    std::array<std::int32_t, kMaxCommandArgs> args;
+    for (std::int32_t k = 0; k < count; ++k) {
+        const std::int32_t child = code.words[at + 3 + k];
+        const std::int32_t value = code.words[child + 1];
+        std::int32_t v = 0;
+        switch (static_cast<Kind>(code.words[child])) {
+            case Kind::kNumber:
+                v = value;
+                break;
+            case Kind::kGlobal:
+                v = game.globals.values[static_cast<std::size_t>(std::clamp(value, 0, kLastGlobal))];
+                break;
+            case Kind::kLocal:
+                v = m.heap[static_cast<std::size_t>(slot.heap_start + value)];
+                break;
+            default:
+                v = direct_value(game, code, slot, child);
+                break;
+        }
+        m.script_value = v;
+        // Through the stack: 16 bits, sign-extended.
+        if (!block) args[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(v & 0xFFFF);
+    }
+    if (block) {
+        // Its values are popped and dropped, and it leaves none.
+        m.script_value = 0;
+        return 0;
+    }
+    // Operators take two: a call of the library copy for those would cost more than the rest.
+    if (count <= 2) {
+        if (count > 0) m.args[0] = args[0];
+        if (count > 1) m.args[1] = args[1];
+    } else {
+        std::copy(args.begin(), args.begin() + count, m.args.begin());
+    }
+    if (!compute_math(op, m.args[0], m.args[1], m.script_value)) run_math(game, op);
+    return m.script_value;
+}
+
 enum class Taken { kLeaf, kEntered, kLongWay };
+
+// The statement at child becomes the current one, its parent's frame pushed, as beginning the
+// argument and reading it would.
+Taken enter(Machine& m, ScriptSlot& slot, std::int32_t child, std::int32_t kind,
+            std::int32_t value, std::int32_t count) {
+    push_frame(m, slot);
+    ++slot.depth;
+    slot.statement = child;
+    slot.kind = kind;
+    slot.value = value;
+    slot.arg_count = count;
+    slot.arg_index = 0;
+    slot.state = kNextArg;
+    m.script_value = 0;
+    return Taken::kEntered;
+}
 
 // The next argument of the current statement, taken without going round the step loop: a
 // number or a variable read leaves its value on the stack and the statement at its next
@@ -428,22 +618,25 @@ Taken take_argument(game::Game& game) {
             m.script_value = m.heap[static_cast<std::size_t>(slot.heap_start + value)];
             break;
         case Kind::kMath:
+        case Kind::kFlow: {
+            // The long way pushes this statement's frame before the tree's first argument.
+            const int reach = game.walkabout.script_display == 2
+                                  ? -1
+                                  : direct_reach(m, code, slot, child);
+            if (reach >= 0 && std::int64_t{m.stack_words} + 5 + reach < kStackWords - 16) {
+                m.script_value = direct_value(game, code, slot, child);
+                break;
+            }
+            if (static_cast<Kind>(kind) == Kind::kMath && count > kMaxCommandArgs) {
+                return Taken::kLongWay;
+            }
+            return enter(m, slot, child, kind, value, count);
+        }
         case Kind::kCommand:
             if (count > kMaxCommandArgs) return Taken::kLongWay;
             [[fallthrough]];
-        case Kind::kFlow:
-        case Kind::kCall: {
-            push_frame(m, slot);
-            ++slot.depth;
-            slot.statement = child;
-            slot.kind = kind;
-            slot.value = value;
-            slot.arg_count = count;
-            slot.arg_index = 0;
-            slot.state = kNextArg;
-            m.script_value = 0;
-            return Taken::kEntered;
-        }
+        case Kind::kCall:
+            return enter(m, slot, child, kind, value, count);
         default:
             return Taken::kLongWay;
     }
@@ -514,8 +707,9 @@ void step_scripts(game::Game& game) {
         if (game.script_record.step_limit != 0 &&
             game.script_record.steps >= game.script_record.step_limit)
             return;
-        if (++game.script_record.steps % kCloseCheckSteps == 0 && game.platform.close_requested()) {
-            throw platform::ExitRequest{0, false};
+        if (++game.script_record.steps % kCloseCheckSteps == 0) {
+            game.platform.note_busy_steps(static_cast<int>(kCloseCheckSteps));
+            if (game.platform.close_requested()) throw platform::ExitRequest{0, false};
         }
         if (s.script_display == 2) {
             draw_script_display(game, game.display.video.draw_page);

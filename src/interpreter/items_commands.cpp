@@ -149,8 +149,8 @@ void pay_gold(game::Game& game) {
     }
 }
 
-// The shop, the item menu and the equipment menu are not in this player yet: their rows have no
-// handler, and the dispatcher says so in the log.
+// The shop and the equipment menu are not in this player yet: their rows have no handler, and
+// the dispatcher says so in the log. The item menu is in menu_commands.cpp.
 constexpr Command kRows[] = {
     {17, "add_item", 2, 2, move_items<inventory::add_item>},
     {18, "remove_item", 2, 2, move_items<inventory::remove_item>},
@@ -165,7 +165,6 @@ constexpr Command kRows[] = {
     {60, "equip_slot_for", 2, 2, equip_slot_for},
     {82, "item_count", 1, 1, item_count},
     {91, "equipped_item", 2, 2, equipped_item},
-    {153, "item_menu", 0, 0},
     {154, "equipment_menu", 1, 1},
 };
 static_assert(numbers_rise_and_names_differ(kRows));

@@ -284,8 +284,9 @@ void learn_command(game::Game& game) {
     game.script.script_value = Learn(game, static_cast<int>(a[0]), a[1], a[2]) ? 1 : 0;
 }
 
-// The hero picker, the naming screen, the party's menus and the enemies' records are not in this
-// player yet: their rows have no handler, and the dispatcher says so in the log.
+// The spell menu and the enemies' records are not in this player yet: their rows have no
+// handler, and the dispatcher says so in the log. The hero picker, naming, the status screen and
+// the order and team screens are in menu_commands.cpp.
 constexpr Command kRows[] = {
     {19, "first_hero", 0, 0, first_hero},
     {31, "hero_place", 1, 1, hero_place},
@@ -312,12 +313,7 @@ constexpr Command kRows[] = {
     {132, "can_learn_spell", 3, 3, learn_command<party::can_learn_spell>},
     {133, "hero_in_slot", 1, 1, hero_in_slot},
     {134, "hero_at_place", 1, 1, hero_at_place},
-    {145, "pick_hero", 0, 0},
-    {146, "name_hero", 1, 1},
-    {150, "status_screen", 1, 1},
     {152, "spell_menu", 1, 1},
-    {157, "order_menu", 0, 0},
-    {158, "team_menu", 0, 0},
 };
 static_assert(numbers_rise_and_names_differ(kRows));
 

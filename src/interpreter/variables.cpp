@@ -17,12 +17,6 @@ namespace vellum::interpreter {
 using namespace script;
 namespace {
 
-// Sums of 16-bit values kept in a 32-bit variable can go on growing (a counter incremented for
-// ever); they wrap as 32-bit arithmetic does instead of overflowing.
-std::int32_t wrap_32(std::int64_t v) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
-}
-
 // A local beyond the running script's own can only come from a damaged file; it would reach
 // into the next script's locals, so it ends the scripts instead.
 std::int32_t* local_variable(game::Game& game, std::int64_t id) {
@@ -36,10 +30,6 @@ std::int32_t* local_variable(game::Game& game, std::int64_t id) {
         return nullptr;
     }
     return &m.heap[static_cast<std::size_t>(slot.heap_start + local)];
-}
-
-std::int32_t truth(bool b) {
-    return b ? -1 : 0;
 }
 
 std::int32_t power(std::int64_t base, std::int64_t exponent) {
@@ -84,8 +74,8 @@ void run_math(game::Game& game, std::int32_t op) {
     const std::int64_t a0 = m.args[0];
     const std::int64_t a1 = m.args[1];
     auto& result = m.script_value;
-    const auto o = static_cast<Op>(op);
-    switch (o) {
+    if (compute_math(op, a0, a1, result)) return;
+    switch (static_cast<Op>(op)) {
         case Op::kRandom:
             result = wrap_32(a0 + static_cast<std::int64_t>(std::floor(
                                       game.random.next_unit() * static_cast<double>(a1 - a0 + 1))));
@@ -95,47 +85,7 @@ void run_math(game::Game& game, std::int32_t op) {
             return;
         case Op::kRemainder:
         case Op::kDivide:
-            if (a1 == 0) {
-                script_error(game, "division by zero");
-                return;
-            }
-            result = wrap_32(o == Op::kRemainder ? a0 % a1 : a0 / a1);
-            return;
-        case Op::kMultiply:
-            result = wrap_32(a0 * a1);
-            return;
-        case Op::kSubtract:
-            result = wrap_32(a0 - a1);
-            return;
-        case Op::kAdd:
-            result = wrap_32(a0 + a1);
-            return;
-        case Op::kXor:
-            result = wrap_32(a0 ^ a1);
-            return;
-        case Op::kOr:
-            result = wrap_32(a0 | a1);
-            return;
-        case Op::kAnd:
-            result = wrap_32(a0 & a1);
-            return;
-        case Op::kEqual:
-            result = truth(a0 == a1);
-            return;
-        case Op::kNotEqual:
-            result = truth(a0 != a1);
-            return;
-        case Op::kLess:
-            result = truth(a0 < a1);
-            return;
-        case Op::kGreater:
-            result = truth(a0 > a1);
-            return;
-        case Op::kLessOrEqual:
-            result = truth(a0 <= a1);
-            return;
-        case Op::kGreaterOrEqual:
-            result = truth(a0 >= a1);
+            script_error(game, "division by zero");
             return;
         case Op::kAssign:
             write_variable(game, a0, a1);

@@ -211,9 +211,13 @@ void add_hero(game::Game& game, int id1, int slot) {
     if (id1 - 1 < kOrderFlagCount) data::set_bit(party.order_flags, 0, id1 - 1, 0);
 
     if (data::read_bit(party.hero_bits[slot], 0, kHeroBitAskName)) {
-        data::debug_log("hero " + std::to_string(id1 - 1) + " asks for a name on joining; the " +
-                        "naming screen is not part of this player yet, so it keeps \"" +
-                        party.hero_names[slot] + "\"");
+        if (game.menu_hooks.name_hero != nullptr) {
+            game.menu_hooks.name_hero(game, slot);
+        } else {
+            // Only a game assembled without the menus (a tool, a test) has no naming screen.
+            data::log_not_yet("hero " + std::to_string(id1 - 1),
+                              "the naming screen (keeping \"" + party.hero_names[slot] + "\")");
+        }
     }
 }
 

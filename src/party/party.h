@@ -32,8 +32,8 @@ data::WordBuffer load_hero_definition(game::Game& game, std::int64_t hero_id);
 // skipped. Reads nothing outside the buffer.
 std::string character_text(data::ConstWordSpan words, std::size_t first, int max_length);
 
-// Hero definition id1 - 1 joins in the slot (which the caller chose free). The naming screen
-// that a hero may ask for on joining is not part of this player yet.
+// Hero definition id1 - 1 joins in the slot (which the caller chose free). A hero whose bits ask
+// for a name is named through the game's naming hook.
 void add_hero(game::Game& game, int id1, int slot);
 
 // The HP and MP of one slot in the battle's own table, which a level-up refills too. A null

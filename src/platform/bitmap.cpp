@@ -1,6 +1,7 @@
 #include "platform/bitmap.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "data/file.h"
 
@@ -54,9 +55,25 @@ std::vector<std::uint8_t> encode_bitmap(platform::PageView page,
 bool write_bitmap(const std::filesystem::path& path, platform::PageView page,
                   const platform::Palette6& palette) {
     const auto bytes = encode_bitmap(page, palette);
-    data::File out = data::File::create(path);
-    const bool written = out && out.write(std::span(bytes)).ok();
-    return out.close() && written;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return data::write_file_atomically(path, text).ok();
+}
+
+NewBitmap create_bitmap(const std::filesystem::path& path, platform::PageView page,
+                        const platform::Palette6& palette) {
+    using Outcome = NewBitmap::Outcome;
+    data::File out = data::File::create_new(path);
+    if (!out) {
+        const bool taken = out.error() == std::errc::file_exists;
+        return {taken ? Outcome::Taken : Outcome::Failed, out.error()};
+    }
+    const auto bytes = encode_bitmap(page, palette);
+    if (out.write(std::span(bytes)).ok() && out.close()) return {Outcome::Written, {}};
+    const std::error_code error = out.error();
+    // The name was free a moment ago and this handle made the file, so it is ours to remove.
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return {Outcome::Failed, error};
 }
 
 }  // namespace vellum::platform

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/platform.h"
@@ -15,8 +16,19 @@ inline constexpr int kBitmapFileSize = 65078;
 // times 4) and the page's rows from the bottom up.
 std::vector<std::uint8_t> encode_bitmap(platform::PageView page, const platform::Palette6& palette);
 
-// False when the file cannot be written; nothing else is reported.
+// Replaces whatever file is at path, atomically: a link there is replaced, never written
+// through. False when the file cannot be written; nothing else is reported.
 bool write_bitmap(const std::filesystem::path& path, platform::PageView page,
                   const platform::Palette6& palette);
+
+// A new file at path, or nothing: a name taken by anything at all (a link included) is left
+// alone. A file that could not be written whole is removed again.
+struct NewBitmap {
+    enum class Outcome { Written, Taken, Failed };
+    Outcome outcome = Outcome::Failed;
+    std::error_code error;  // the system's reason for Failed
+};
+NewBitmap create_bitmap(const std::filesystem::path& path, platform::PageView page,
+                        const platform::Palette6& palette);
 
 }  // namespace vellum::platform

@@ -1,5 +1,6 @@
 #include "platform/frame.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vellum::platform {
@@ -15,9 +16,14 @@ ArgbPalette argb_palette(const Palette6& palette) {
 }
 
 void render_frame(PageView page, const ArgbPalette& colours, std::uint8_t* frame, int pitch) {
-    for (int y = 0; y < kPageHeight; ++y) {
+    render_frame_rows(page, colours, frame, pitch, 0, kPageHeight - 1);
+}
+
+void render_frame_rows(PageView page, const ArgbPalette& colours, std::uint8_t* frame, int pitch,
+                       int first, int last) {
+    for (int y = std::max(first, 0); y <= std::min(last, kPageHeight - 1); ++y) {
         const std::uint8_t* src = page.data() + y * kPageWidth;
-        std::uint8_t* even = frame + static_cast<std::ptrdiff_t>(2 * y) * pitch;
+        std::uint8_t* even = frame + static_cast<std::ptrdiff_t>(2 * (y - first)) * pitch;
         std::uint8_t* odd = even + pitch;
         for (int x = 0; x < kPageWidth; x += 2) {
             // Two page pixels make one 16-byte run of the window row, the same in both rows
@@ -29,6 +35,28 @@ void render_frame(PageView page, const ArgbPalette& colours, std::uint8_t* frame
             std::memcpy(odd + 8 * x, run, sizeof run);
         }
     }
+}
+
+RowSpan ShownPicture::show(PageView page, const Palette6& palette) {
+    const auto row = [](const std::uint8_t* p, int y) { return p + y * kPageWidth; };
+    if (page_.size() != kPageBytes || palette != palette_) {
+        palette_ = palette;
+        colours_ = argb_palette(palette);
+        page_.assign(page.begin(), page.end());
+        return {0, kPageHeight - 1};
+    }
+    // Rows compare at the speed of a copy; making a row again costs twenty times that.
+    int first = 0;
+    while (first < kPageHeight &&
+           std::memcmp(row(page_.data(), first), row(page.data(), first), kPageWidth) == 0) {
+        ++first;
+    }
+    if (first == kPageHeight) return {};
+    int last = kPageHeight - 1;
+    while (std::memcmp(row(page_.data(), last), row(page.data(), last), kPageWidth) == 0) --last;
+    std::memcpy(page_.data() + first * kPageWidth, row(page.data(), first),
+                static_cast<std::size_t>(last - first + 1) * kPageWidth);
+    return {first, last};
 }
 
 }  // namespace vellum::platform

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -17,5 +18,30 @@ ArgbPalette argb_palette(const Palette6& palette);
 // Fills a kWindowWidth x kWindowHeight frame whose rows are pitch bytes apart (at least
 // kWindowWidth * 4, a multiple of 4).
 void render_frame(PageView page, const ArgbPalette& colours, std::uint8_t* frame, int pitch);
+// Page rows first to last only, into a frame whose first row is window row 2 * first.
+void render_frame_rows(PageView page, const ArgbPalette& colours, std::uint8_t* frame, int pitch,
+                       int first, int last);
+
+// Page rows, inclusive; empty when last < first.
+struct RowSpan {
+    int first = 0;
+    int last = -1;
+    bool empty() const { return last < first; }
+};
+
+// What the window shows, and which of its rows a new page and palette change: a window need
+// make and upload only those rows again, and nothing at all when nothing changed.
+class ShownPicture {
+  public:
+    // The rows to make again for this page and palette, which become the shown ones; all of
+    // them the first time.
+    RowSpan show(PageView page, const Palette6& palette);
+    const ArgbPalette& colours() const { return colours_; }
+
+  private:
+    std::vector<std::uint8_t> page_;  // empty until the first show
+    Palette6 palette_{};
+    ArgbPalette colours_{};
+};
 
 }  // namespace vellum::platform

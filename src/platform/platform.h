@@ -81,6 +81,13 @@ class Platform {
     virtual double now_seconds() = 0;
     virtual void sleep_ms(int ms) = 0;
     virtual CalendarTime calendar_time() = 0;
+    // The interpreter ran this many steps without the program waiting. A window's clock runs
+    // on by itself; a virtual one charges the work, so that a run whose scripts never wait
+    // still reaches its end.
+    virtual void note_busy_steps(int /*steps*/) {}
+
+    // The window's title bar. A platform without a window keeps the default.
+    virtual void set_window_title(const std::string& /*title*/) {}
 
     // Joysticks 0 and 1. probe opens the n-th device plugged in and says whether it is there;
     // read fills the reading and returns false when the device is gone (the reading is then

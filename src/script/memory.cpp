@@ -66,6 +66,7 @@ ReadResult read_script_file(game::Game& game, std::int32_t id, ScriptSlot& slot)
         bytes.empty() ? 0 : in.read_at(static_cast<std::uint64_t>(header), std::span(bytes)).bytes;
     const auto got = static_cast<std::int64_t>(read) / 2;
     for (std::int64_t k = 0; k < words; ++k) {
+        m.direct_math[static_cast<std::size_t>(slot.code_offset + k)] = 0;
         m.buffer[static_cast<std::size_t>(slot.code_offset + k)] =
             k < got ? sign_extend_16(bytes[static_cast<std::size_t>(2 * k)],
                                      bytes[static_cast<std::size_t>(2 * k + 1)])

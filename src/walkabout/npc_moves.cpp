@@ -1,6 +1,10 @@
 // How NPCs choose a move each tick and carry it out a few pixels at a time.
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "data/numbers.h"
 #include "display/map_layer.h"
@@ -149,16 +153,96 @@ bool blocked_by_walls(const game::Game& game, const Npc& npc) {
     return refused;
 }
 
-bool blocked_by_npcs(MapState& m, const Npc& npc) {
-    const Point mine = destination_tile(npc.x(), npc.y(), npc.xgo(), npc.ygo());
-    for (int j = 0; j < kNpcInstances; ++j) {
-        if (j == npc.i || npc_field(m, kNpcId, j) <= 0) continue;
-        const Point theirs = destination_tile(npc_field(m, kNpcX, j), npc_field(m, kNpcY, j),
-                                              npc_field(m, kNpcXgo, j), npc_field(m, kNpcYgo, j));
-        if (theirs.x == mine.x && theirs.y == mine.y) return true;
-    }
-    return false;
+Point npc_destination(MapState& m, int i) {
+    return destination_tile(npc_field(m, kNpcX, i), npc_field(m, kNpcY, i),
+                            npc_field(m, kNpcXgo, i), npc_field(m, kNpcYgo, i));
 }
+
+// Where each present NPC's move ends, counted by tile, so that the check at the start of a move
+// looks at one tile instead of every other NPC. It is kept true through the step: an NPC's
+// entry moves after its turn, and everything is counted again after an activation, which may
+// change any NPC. Tiles off the map (a move over its edge) are few and kept in a list. The
+// counts are all taken back when the step ends, however it ends.
+class Destinations {
+  public:
+    explicit Destinations(MapState& m) : m_(m), grid_(m.npc_destinations) {
+        width_ = std::max(0, map_width(m));
+        height_ = std::max(0, map_height(m));
+        const auto tiles = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+        if (grid_.size() != tiles) grid_.assign(tiles, 0);
+    }
+    Destinations(const Destinations&) = delete;
+    Destinations& operator=(const Destinations&) = delete;
+    ~Destinations() { clear(); }
+
+    // Counts every present NPC where it stands now.
+    void count_all() {
+        clear();
+        for (int j = 0; j < kNpcInstances; ++j) {
+            if (npc_field(m_, kNpcId, j) > 0) add(j);
+        }
+        counted_ = true;
+    }
+    // NPC i's entry again, after its turn changed its move.
+    void update(int i) {
+        if (!counted_) return;
+        remove(i);
+        if (npc_field(m_, kNpcId, i) > 0) add(i);
+    }
+    void forget() { counted_ = false; }
+    // Whether another present NPC's move ends where NPC i's does.
+    bool taken_by_another(int i) {
+        if (!counted_) count_all();
+        const Point mine = npc_destination(m_, i);
+        int others = 0;
+        if (const auto cell = cell_of(mine)) {
+            others = grid_[*cell];
+        } else {
+            for (const int j : off_map_) others += at_[j].x == mine.x && at_[j].y == mine.y;
+        }
+        if (in_[i] && at_[i].x == mine.x && at_[i].y == mine.y) --others;
+        return others > 0;
+    }
+
+  private:
+    std::optional<std::size_t> cell_of(Point p) const {
+        if (p.x < 0 || p.y < 0 || p.x >= width_ || p.y >= height_) return std::nullopt;
+        return static_cast<std::size_t>(p.y * width_ + p.x);
+    }
+    void add(int i) {
+        const auto k = static_cast<std::size_t>(i);
+        at_[k] = npc_destination(m_, i);
+        in_[k] = true;
+        if (const auto cell = cell_of(at_[k])) {
+            ++grid_[*cell];
+        } else {
+            off_map_.push_back(i);
+        }
+    }
+    void remove(int i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (!in_[k]) return;
+        in_[k] = false;
+        if (const auto cell = cell_of(at_[k])) {
+            --grid_[*cell];
+        } else {
+            std::erase(off_map_, i);
+        }
+    }
+    void clear() {
+        for (int j = 0; j < kNpcInstances; ++j) remove(j);
+        counted_ = false;
+    }
+
+    MapState& m_;
+    std::vector<std::uint16_t>& grid_;
+    std::int64_t width_ = 0;
+    std::int64_t height_ = 0;
+    bool counted_ = false;
+    std::array<Point, kNpcInstances> at_{};
+    std::array<bool, kNpcInstances> in_{};
+    std::vector<int> off_map_;
+};
 
 void stop(const Npc& npc) {
     npc.xgo() = 0;
@@ -195,23 +279,26 @@ void keep_inside(game::Game& game, const Npc& npc) {
     clamp_axis(npc.y(), npc.ygo(), far_y);
 }
 
-void touch_check(game::Game& game, const Npc& npc) {
+// True when the NPC was activated.
+bool touch_check(game::Game& game, const Npc& npc) {
     if (npc.definition(kNpcActivation) == kActivationTouch && game.walkabout.text_box_phase == 0 &&
         near_leader(game, npc.x(), npc.y())) {
         activate_npc_at(game, npc.x(), npc.y());
+        return true;
     }
+    return false;
 }
 
 // The collision checks at the start of a one-tile move; false when the rest of the move is
 // skipped for this tick.
-bool may_go_on(game::Game& game, const Npc& npc) {
+bool may_go_on(game::Game& game, const Npc& npc, Destinations& destinations) {
     const auto& gen = game.general_data;
     if (!data::suspended(gen, data::kSuspendNpcWalls) && blocked_by_walls(game, npc)) {
         turn(game, npc);
         return false;
     }
     if (data::suspended(gen, data::kSuspendNpcCollisions)) return true;
-    if (blocked_by_npcs(game.map, npc)) {
+    if (destinations.taken_by_another(npc.i)) {
         stop(npc);
         turn(game, npc);
         return false;
@@ -234,13 +321,11 @@ bool may_go_on(game::Game& game, const Npc& npc) {
     return true;
 }
 
-void carry_out_move(game::Game& game, const Npc& npc) {
+// True when the NPC was activated.
+bool carry_out_move(game::Game& game, const Npc& npc, Destinations& destinations) {
     npc.frame() = npc.frame() >= 0 && npc.frame() < 3 ? npc.frame() + 1 : 0;
     if (at_step_start(npc.xgo()) || at_step_start(npc.ygo())) {
-        if (!may_go_on(game, npc)) {
-            touch_check(game, npc);
-            return;
-        }
+        if (!may_go_on(game, npc, destinations)) return touch_check(game, npc);
     }
     const int speed = npc.definition(kNpcSpeed);
     if (speed != 0) {
@@ -250,7 +335,7 @@ void carry_out_move(game::Game& game, const Npc& npc) {
         stop(npc);
     }
     keep_inside(game, npc);
-    touch_check(game, npc);
+    return touch_check(game, npc);
 }
 
 }  // namespace
@@ -258,6 +343,7 @@ void carry_out_move(game::Game& game, const Npc& npc) {
 void npc_step(game::Game& game) {
     auto& m = game.map;
     const bool frozen = data::suspended(game.general_data, data::kSuspendNpcMoves);
+    Destinations destinations(m);
     // The NPC of a ridden vehicle follows the leader here once vehicles are part of the player.
     for (int i = 0; i < kNpcInstances; ++i) {
         if (npc_field(m, kNpcId, i) <= 0) continue;
@@ -267,9 +353,14 @@ void npc_step(game::Game& game) {
             i != game.walkabout.talking_npc && !frozen) {
             choose_move(game, npc);
         }
-        if (npc.xgo() != 0 || npc.ygo() != 0) carry_out_move(game, npc);
-        // An activation can show a box that changes the party or the NPCs, but never the
-        // instance table's size: the loop goes on with the NPCs as they now stand.
+        if (npc.xgo() != 0 || npc.ygo() != 0) {
+            // An activation can show a box that changes the party or the NPCs, but never the
+            // instance table's size: the loop goes on with the NPCs as they now stand.
+            if (carry_out_move(game, npc, destinations)) {
+                destinations.forget();
+            }
+        }
+        destinations.update(i);
     }
 }
 

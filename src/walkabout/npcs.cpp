@@ -218,9 +218,9 @@ void draw_walkabout_sprite(game::Game& game, int slot, int dir, int frame, int x
     // Facings and frame counters can come from files and scripts: only eight frames exist.
     const int facing = ((dir % 4) + 4) % 4;
     const int step = ((frame % 4) + 4) % 4;
-    display::draw_stored_sprite(d.video, kSpritePage, slot * kSpriteSlotRows, walkabout_kind(),
-                                facing * 2 + step / 2, d.palettes.sprite_palettes, slot * 16, x, y,
-                                d.video.draw_page);
+    display::draw_stored_sprite(d.video, d.sprite_frames, kSpritePage, slot * kSpriteSlotRows,
+                                walkabout_kind(), facing * 2 + step / 2,
+                                d.palettes.sprite_palettes, slot * 16, x, y, d.video.draw_page);
 }
 
 void draw_npcs(game::Game& game) {

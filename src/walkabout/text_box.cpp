@@ -12,6 +12,7 @@
 #include "data/debug_log.h"
 #include "data/general_data.h"
 #include "display/boxes.h"
+#include "display/overlay.h"
 #include "display/pages.h"
 #include "display/text.h"
 #include "game/game.h"
@@ -190,12 +191,10 @@ bool show_text_box(game::Game& game, int box) {
     return true;
 }
 
-void draw_text_box(game::Game& game) {
-    auto& s = game.walkabout;
-    const auto& t = s.text_box;
-    auto& video = game.display.video;
-    auto& text = game.display.text;
-    const int page = video.draw_page;
+namespace {
+
+void draw_box_and_text(display::Video& video, display::TextState& text, const TextBox& t,
+                       int shown, int page) {
     const std::int64_t position = t.appearance[kBoxVerticalPosition];
     const std::int64_t shrink = t.appearance[kBoxShrink];
     const int style = t.appearance[kBoxStyle] + 1;
@@ -212,12 +211,10 @@ void draw_text_box(game::Game& game) {
         }
     }
     const int colour = t.appearance[kBoxTextColour] == 0 ? 15 : t.appearance[kBoxTextColour];
-    const int shown = std::clamp(kTextBoxLines + 1 - s.text_box_phase, 0, kTextBoxLines);
     for (int k = 0; k < shown; ++k) {
         display::draw_outlined_text(video, text, t.lines[static_cast<std::size_t>(k)], 7,
                                     to_int(k * 10 + position * 4 + 8), colour, page);
     }
-    if (s.text_box_phase > 1) --s.text_box_phase;
     if ((t.flags & kBoxHasChoices) != 0) {
         std::int64_t cy = position * 4 - shrink * 4 + 100;
         if (cy > 160) cy = 20;
@@ -230,6 +227,67 @@ void draw_text_box(game::Game& game) {
                                         to_int(i * 10 + cy + 2), t.cursor == i ? 14 : 7, page);
         }
     }
+}
+
+bool same_clip(const display::ClipRect& a, const display::ClipRect& b) {
+    return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+
+// Whether the picture was made from exactly what the box would be drawn from now.
+bool picture_fits(const TextBoxPicture& p, const TextBox& t, int shown,
+                  const display::Video& video, const display::TextState& text) {
+    return p.shown == shown && same_clip(p.clip, video.clip) &&
+           p.foreground == text.foreground && p.background == text.background &&
+           std::equal(p.font.begin(), p.font.end(), text.font.begin(), text.font.end()) &&
+           p.box == t;
+}
+
+void record_picture(TextBoxPicture& p, const display::Video& video,
+                    const display::TextState& text, int page) {
+    display::Video scratch;
+    display::TextState scratch_text;
+    display::set_font(scratch_text, text.font);
+    scratch.current_page = -1;
+    display::record_overlay(p.overlay, scratch, video, page,
+                            [&](display::Video& v, int on) {
+                                display::set_text_colour(scratch_text, text.foreground,
+                                                         text.background);
+                                draw_box_and_text(v, scratch_text, p.box, p.shown, on);
+                            });
+    p.foreground_after = scratch_text.foreground;
+    p.background_after = scratch_text.background;
+    p.makes_page_current = scratch.current_page == page;
+    p.recorded = true;
+}
+
+}  // namespace
+
+void draw_text_box(game::Game& game) {
+    auto& s = game.walkabout;
+    auto& video = game.display.video;
+    auto& text = game.display.text;
+    const int page = video.draw_page;
+    const int shown = std::clamp(kTextBoxLines + 1 - s.text_box_phase, 0, kTextBoxLines);
+    auto& picture = s.text_box_picture;
+    if (!picture_fits(picture, s.text_box, shown, video, text)) {
+        // A box that is still growing or just changed is drawn: it may change again next frame.
+        picture.box = s.text_box;
+        picture.shown = shown;
+        picture.clip = video.clip;
+        picture.font.assign(text.font.begin(), text.font.end());
+        picture.foreground = text.foreground;
+        picture.background = text.background;
+        picture.recorded = false;
+        draw_box_and_text(video, text, s.text_box, shown, page);
+    } else {
+        if (!picture.recorded) record_picture(picture, video, text, page);
+        display::draw_overlay(video, picture.overlay, page);
+        display::set_text_colour(text, picture.foreground_after, picture.background_after);
+        if (picture.makes_page_current && !display::page_pixels(video, page).empty()) {
+            video.current_page = page;
+        }
+    }
+    if (s.text_box_phase > 1) --s.text_box_phase;
 }
 
 void move_choice_cursor(game::Game& game) {

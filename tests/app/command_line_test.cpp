@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/game_choice.h"
 #include "support/temp_dir.h"
@@ -79,6 +80,57 @@ TEST(GameChoice, CommandLineThenTheArchiveNamedAfterTheExecutable) {
     EXPECT_EQ(choose_game_file("", paths), std::nullopt);
     paths.exe_name = "OTHER";
     EXPECT_EQ(choose_game_file("", paths), std::nullopt);
+}
+
+// What would hang the start is refused by name; a link counts as what it leads to.
+TEST(GameChoice, AGamePathThatIsNoFileIsRefused) {
+    test::TempDir dir;
+    test::write_file(dir / "plain.rpg", "x");
+    std::filesystem::create_directory(dir / "folder.rpg");
+    ASSERT_EQ(::mkfifo((dir / "pipe.rpg").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir / "pipe.rpg", dir / "link.rpg");
+    const ProgramPaths paths{dir.path(), dir.path(), "QUEST"};
+    const struct {
+        std::string game, said;
+    } cases[] = {
+        {"plain.rpg", ""},
+        {"missing.rpg", ""},
+        {"folder.rpg", ""},
+        {"", ""},
+        {"pipe.rpg", "pipe.rpg is a fifo, not a game archive"},
+        {"link.rpg", "link.rpg is a fifo, not a game archive"},
+        {"/dev/null", "/dev/null is a device, not a game archive"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(unplayable_game_path(c.game, paths), c.said) << c.game;
+}
+
+// Without a game the player names every file it tried, and the demo when one is at hand.
+TEST(GameChoice, NoGameSaysWhereItLooked) {
+    test::TempDir dir;
+    const auto bin = dir / "bin";
+    std::filesystem::create_directories(dir / "share" / "vellum");
+    std::filesystem::create_directory(bin);
+    const ProgramPaths paths{dir / "home", bin, "VELLUM"};
+    using Lines = std::vector<std::string>;
+    const Lines without_demo = {
+        "No game to play. Looked for:",
+        "  " + (bin / "vellum.rpg").string() + " (the name in any case)",
+        "Name a game archive (usage: vellum [options] GAME.rpg)",
+    };
+    EXPECT_EQ(no_game_lines("", paths), without_demo);
+
+    test::write_file(dir / "share" / "vellum" / "demo.rpg", "x");
+    EXPECT_EQ(no_game_lines("quest.rpg", paths),
+              (Lines{"No game archive at quest.rpg. Looked for:",
+                     "  " + (dir / "home" / "quest.rpg").string() + " (a .rpg file)",
+                     "  " + (bin / "vellum.rpg").string() + " (the name in any case)",
+                     "Name a game archive (usage: vellum [options] GAME.rpg)",
+                     "The demo game: " + (dir / "share" / "vellum" / "demo.rpg").string()}));
+
+    // An executable called GAME looks for nothing beside itself.
+    EXPECT_EQ(
+        no_game_lines("", ProgramPaths{dir.path(), dir.path(), "GAME"}),
+        (Lines{"No game to play.", "Name a game archive (usage: vellum [options] GAME.rpg)"}));
 }
 
 TEST(GameChoice, ExeNameAndLockError) {

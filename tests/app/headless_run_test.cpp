@@ -11,8 +11,11 @@
 #include "data/workdir.h"
 #include "display/font.h"
 #include "platform/bitmap.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/timeline.h"
 #include "support/fixtures.h"
 #include "support/process.h"
+#include "support/screen_text.h"
 #include "support/temp_dir.h"
 
 namespace vellum::app {
@@ -179,6 +182,45 @@ TEST_F(HeadlessRun, TheArchiveNamedAfterTheExecutablePlaysWithoutAnArgument) {
     const std::string shot = test::read_file(dir / "capture-2000.bmp");
     ASSERT_EQ(shot.size(), 65078u);
     EXPECT_EQ(static_cast<unsigned char>(shot[1078 + 100 * 320 + 160]), 16 * 3 + 2);
+}
+
+TEST_F(HeadlessRun, WithoutAGameAnInstalledPlayerSaysWhereItLooked) {
+    const fs::path bin = dir / "usr" / "bin";
+    fs::create_directories(bin);
+    fs::create_directories(dir / "usr" / "share" / "vellum");
+    fs::copy_file(test::vellum_binary(), bin / "vellum");
+    fs::copy_file(game, dir / "usr" / "share" / "vellum" / "demo.rpg");
+    test::ProcessOptions options;
+    options.cwd = dir.path();
+    options.env["TEMP"] = temp.string();
+    const auto result = test::run_process(bin / "vellum", {"--headless"}, options);
+    EXPECT_EQ(result.status, 2);
+    for (const std::string& said : std::vector<std::string>{
+             "vellum: No game to play. Looked for:",
+             (bin / "vellum.rpg").string() + " (the name in any case)",
+             "The demo game: " + (dir / "usr/share/vellum/demo.rpg").string()}) {
+        EXPECT_NE(result.err.find(said), std::string::npos) << result.err;
+    }
+    EXPECT_TRUE(nothing_left_behind());
+}
+
+// A player started from the desktop's menu has no console: the window says it too, until a key.
+TEST(NoGame, TheWindowSaysWhereThePlayerLookedUntilAKey) {
+    test::TempDir dir;
+    test::ScopedCwd cwd(dir.path());
+    const char* old_temp = std::getenv("TEMP");
+    const std::string kept = old_temp ? old_temp : "";
+    ::setenv("TEMP", dir.path().c_str(), 1);
+    const auto window = [&](std::int64_t) -> std::unique_ptr<platform::Platform> {
+        auto timeline = platform::parse_timeline("100 capture\n200 tap Enter\n");
+        return std::make_unique<platform::HeadlessPlatform>(std::move(timeline.events), 60000,
+                                                            dir.path());
+    };
+    // Ended by the key, not by the end of the run.
+    EXPECT_EQ(run_player({}, window), 2);
+    old_temp ? ::setenv("TEMP", kept.c_str(), 1) : ::unsetenv("TEMP");
+    const auto page = test::bitmap_pixels(dir / "capture-100.bmp");
+    EXPECT_TRUE(test::shows_text(page, "No game to play. Looked for:", 8, 8, 15));
 }
 
 TEST(UnpackGame, UnpacksTheScriptLumpUnderTheArchivesShortName) {

@@ -154,5 +154,40 @@ TEST(ScriptRun, AMissingScriptShowsBothMessagesAndTheGameGoesOn) {
     EXPECT_NE(run.log().find("Script error: failed to load newgame script 77"), std::string::npos);
 }
 
+// A script that never waits must not keep a headless run from its end: the work costs virtual
+// time, so --run-for comes. The player runs under a time limit of its own, so that a run that
+// never ends fails the test rather than hanging it.
+TEST(ScriptRun, ScriptsThatNeverWaitStillLetTheRunEnd) {
+    const struct {
+        const char* what;
+        const char* script;
+    } cases[] = {
+        {"a loop of nothing", "script 1 { while (1) { } }"},
+        {"a loop of wait(0)", "script 1 { while (1) wait(0) }"},
+        // Every pass shows the error box, and the held key answers it at once.
+        {"error boxes answered by a held key", "script 1 { while (1) cmd 0 () }"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        builder::GameSource source;
+        source.general.new_game_script = 1;
+        source.script_sources.push_back({"loop.vsa", c.script});
+        test::TempDir dir;
+        const auto rpg = test::write_test_game(source, dir.path());
+        test::write_file(dir / "timeline.txt", "1500 down Enter\n");
+        test::ProcessOptions options;
+        options.cwd = dir.path();
+        options.env["TEMP"] = dir.path().string();
+        const auto result = test::run_process(
+            "/usr/bin/timeout", {"30", test::vellum_binary().string(), "--headless", "--input",
+                                 "timeline.txt", "--run-for", "2500", rpg.string()},
+            options);
+        EXPECT_EQ(result.status, 0) << result.err;
+        const bool boxes = std::string_view(c.what).starts_with("error");
+        EXPECT_EQ(test::read_file(dir / "g_debug.txt").find("clean noop") != std::string::npos,
+                  boxes);
+    }
+}
+
 }  // namespace
 }  // namespace vellum::app

@@ -97,6 +97,18 @@ TEST_F(TitleRun, AnyKeyStartsANewGameAndAGameOverComesBackToTheTitle) {
     EXPECT_EQ(pixel(9000, 20, 20), 7) << "back on the title";
 }
 
+// Alt+Enter only switches the screen: on the title its Enter is not a key that starts the
+// game and its Alt is not the menu key that leaves, also while Alt is still held after Enter.
+TEST_F(TitleRun, AltEnterOnlySwitchesTheScreen) {
+    const auto rpg = write_game();
+    const auto result =
+        run("2500 down Alt\n2500 tap Enter\n2800 up Alt\n4000 capture\n4500 quit\n", rpg);
+    EXPECT_EQ(result.status, 0) << result.err;
+    // Leaving would fade the title out long before; a new game would show the map.
+    EXPECT_EQ(pixel(4000, 20, 20), 7) << "still on the title";
+    EXPECT_GT(red_of_7(4000), 0) << "and not faded out";
+}
+
 TEST_F(TitleRun, SkippingTitleAndLoadMenuEndsTheProgramWhenTheGameEnds) {
     source.general.set(builder::GameOption::skip_title);
     source.general.set(builder::GameOption::skip_load_menu);

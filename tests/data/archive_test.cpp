@@ -366,8 +366,10 @@ TEST_F(UnlumpTest, FailedWriteStopsWithLogLine) {
         ::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{5000, 5000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        unlump(archive(), "", out());
-        ::_exit(0);
+        const UnlumpResult result = unlump(archive(), "", out());
+        const bool reported = result.write_error == std::errc::file_too_large &&
+                              result.failed_lump == "big.dat" && result.lumps_written == 1;
+        ::_exit(reported ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -378,6 +380,40 @@ TEST_F(UnlumpTest, FailedWriteStopsWithLogLine) {
     auto lines = log_lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("failed to write lump file big.dat: ", 0), 0u) << lines[0];
+}
+
+// What the caller learns: a file that holds no member, or whose first member is already
+// malformed, is no archive at all; one that is damaged further on is a game that still plays.
+TEST_F(UnlumpTest, TellsAFileThatIsNoArchiveFromADamagedOne) {
+    const std::string cut_first = std::string("a.gen") + '\0' +
+                                  encode_lump_length(static_cast<std::uint32_t>(kMaxZeroFill) + 9) +
+                                  "x";
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* verdict;  // empty for an archive
+        int written;
+    } cases[] = {
+        {"empty", "", "the file is empty", 0},
+        {"text", "just some words\n", "it holds no lump", 0},
+        {"long text", std::string(80, 't'), "its first lump's name is longer than 50 bytes", 0},
+        {"nameless first", encode_archive({{"", "x"}, {"b.gen", "b"}}),
+         "its first lump has no name", 1},
+        {"path first", encode_archive({{"../b.gen", "b"}}),
+         "its first lump's name is not a file name", 0},
+        {"first beyond repair", cut_first, "its first lump is longer than the whole file", 0},
+        {"cut first", encode_archive({{"a.gen", "aaaa"}}).substr(0, 12), "", 1},
+        {"damaged later", encode_archive({{"a.gen", "a"}}) + std::string(60, 'n'), "", 1},
+    };
+    for (const auto& c : cases) {
+        write_file(archive(), c.bytes);
+        const UnlumpResult result = unlump(archive(), "", out());
+        EXPECT_TRUE(result.opened) << c.what;
+        EXPECT_EQ(result.not_an_archive, c.verdict) << c.what;
+        EXPECT_EQ(result.lumps_written, c.written) << c.what;
+        EXPECT_FALSE(result.write_error) << c.what;
+    }
+    EXPECT_FALSE(unlump(dir_ / "absent.rpg", "", out()).opened);
 }
 
 class ShortNameTest : public ::testing::Test {

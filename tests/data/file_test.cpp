@@ -183,8 +183,6 @@ TEST_F(FileTest, AnAtomicWriteReplacesTheFileOrLeavesItWhole) {
     } failures[] = {
         {"a target in a missing directory", dir / "missing" / "game.rpg", AtomicWrite::Step::Write,
          ENOENT},
-        {"a temporary file that cannot be made", dir / "blocked.rpg", AtomicWrite::Step::Write,
-         EISDIR},
         {"a directory in the target's place", dir / "taken.rpg", AtomicWrite::Step::Rename, EISDIR},
     };
     for (const auto& c : failures) {
@@ -193,7 +191,6 @@ TEST_F(FileTest, AnAtomicWriteReplacesTheFileOrLeavesItWhole) {
         EXPECT_EQ(result.failed, c.failed) << c.what;
         EXPECT_EQ(result.error.value(), c.error) << c.what << ": " << result.error.message();
     }
-    EXPECT_EQ(read_file(dir / "blocked.rpg"), "old");
     EXPECT_TRUE(fs::is_directory(dir / "taken.rpg" / "inside"));
     EXPECT_FALSE(fs::exists(dir / "taken.rpg.part")) << "the temporary file is cleaned up";
     EXPECT_FALSE(fs::exists(dir / "missing"));
@@ -201,8 +198,30 @@ TEST_F(FileTest, AnAtomicWriteReplacesTheFileOrLeavesItWhole) {
     write_file(target, "an older and longer game");
     EXPECT_TRUE(write_file_atomically(target, "new", ".tmp").ok());
     EXPECT_EQ(read_file(target), "new");
+    // A taken temporary name is passed over, never opened.
+    EXPECT_TRUE(write_file_atomically(dir / "blocked.rpg", "new").ok());
+    EXPECT_EQ(read_file(dir / "blocked.rpg"), "new");
+    EXPECT_TRUE(fs::is_directory(dir / "blocked.rpg.part" / "inside"));
     EXPECT_EQ(test::names_in(dir.path()),
               (std::set<std::string>{"game.rpg", "taken.rpg", "blocked.rpg", "blocked.rpg.part"}));
+}
+
+TEST_F(FileTest, PlantedLinksAreNeitherFollowedNorOpened) {
+    write_file(dir / "precious", "keep");
+    fs::create_symlink(dir / "precious", dir / "settings.ini");
+    fs::create_symlink(dir / "precious", dir / "joyset.ini.tmp");
+    fs::create_symlink(dir / "precious", dir / "shot.bmp");
+
+    EXPECT_TRUE(write_file_atomically(dir / "settings.ini", "a=1", ".part").ok());
+    EXPECT_TRUE(write_file_atomically(dir / "joyset.ini", "b=2", ".tmp").ok());
+    const File shot = File::create_new(dir / "shot.bmp");
+    EXPECT_EQ(shot.error(), std::error_code(EEXIST, std::system_category()));
+
+    EXPECT_EQ(read_file(dir / "precious"), "keep");
+    EXPECT_FALSE(fs::is_symlink(dir / "settings.ini")) << "the link is replaced, not followed";
+    EXPECT_EQ(read_file(dir / "settings.ini"), "a=1");
+    EXPECT_EQ(read_file(dir / "joyset.ini"), "b=2");
+    EXPECT_TRUE(fs::is_symlink(dir / "joyset.ini.tmp"));
 }
 
 }  // namespace

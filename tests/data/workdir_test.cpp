@@ -261,6 +261,45 @@ TEST_F(WorkdirTest, LockVanishesWhenTheHolderDies) {
     EXPECT_TRUE(wd.holds_lock());
 }
 
+// Two players start on a crashed player's directory at once. B has opened the old lock file
+// when A (in B's pause) takes the directory over in one of three ways; B must then neither win
+// too nor touch A's files, and A's exit must still remove the whole directory.
+TEST_F(WorkdirTest, TakingOverAStaleLockIsWonByOnePlayerOnly) {
+    enum class Meanwhile { TakesOver, ReplacesTheLockFile, PlaysAndLeaves };
+    const struct {
+        const char* what;
+        Meanwhile meanwhile;
+        PrepareStatus b;
+    } cases[] = {
+        {"A takes the old lock file over", Meanwhile::TakesOver, PrepareStatus::Locked},
+        {"A locks a lock file of its own", Meanwhile::ReplacesTheLockFile, PrepareStatus::Locked},
+        {"A plays and leaves", Meanwhile::PlaysAndLeaves, PrepareStatus::Ready},
+    };
+    for (const auto& c : cases) {
+        fs::create_directory(work());
+        write_file(work() / "lockfile.tmp", "");
+        write_file(work() / "crashed.gen", "old");
+
+        WorkingDirectory a, b;
+        b.set_before_lock_for_test([&] {
+            if (c.meanwhile == Meanwhile::ReplacesTheLockFile) fs::remove(work() / "lockfile.tmp");
+            ASSERT_EQ(a.prepare(work()), PrepareStatus::Ready) << c.what;
+            write_file(work() / "a.gen", "mine");
+            if (c.meanwhile == Meanwhile::PlaysAndLeaves) a.shut_down();
+        });
+        EXPECT_EQ(b.prepare(work()), c.b) << c.what << ": " << b.message();
+        if (c.b == PrepareStatus::Locked) {
+            EXPECT_EQ(b.error_number(), EWOULDBLOCK) << c.what;
+            EXPECT_EQ(names_in(work()), (std::set<std::string>{"a.gen", "lockfile.tmp"})) << c.what;
+            a.shut_down();
+        } else {
+            EXPECT_EQ(names_in(work()), std::set<std::string>{"lockfile.tmp"}) << c.what;
+            b.shut_down();
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(work()))) << c.what;
+    }
+}
+
 TEST_F(WorkdirTest, ShutDownRemovesEverythingItMay) {
     write_file(dir_ / "target.txt", "target");
     struct Case {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/frame.h"
@@ -40,6 +41,37 @@ TEST(WindowFrame, EveryPagePixelIsATwoByTwoBlockThroughThePalette) {
     }
     EXPECT_EQ(at(12, 398), colours[0]);
     EXPECT_EQ(frame[kWindowWidth * 4], 0xEE);  // the padding is left alone
+}
+
+// The window makes again only the rows a present changed, and nothing when nothing did.
+TEST(WindowFrame, OnlyChangedRowsAreMadeAgain) {
+    std::vector<std::uint8_t> page(kPageBytes);
+    for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::uint8_t>(i * 7);
+    Palette6 palette{};
+    palette[5] = 40;
+    const auto view = [&] { return PageView(page.data(), kPageBytes); };
+    ShownPicture shown;
+    const auto rows = [&] {
+        const RowSpan r = shown.show(view(), palette);
+        return std::pair{r.first, r.last};
+    };
+    EXPECT_EQ(rows(), std::pair(0, 199)) << "the first present";
+    EXPECT_TRUE(shown.show(view(), palette).empty()) << "the same again";
+    page[5 * 320 + 319] ^= 1;
+    page[150 * 320] ^= 1;
+    EXPECT_EQ(rows(), std::pair(5, 150));
+    EXPECT_TRUE(shown.show(view(), palette).empty());
+    palette[5] = 41;
+    EXPECT_EQ(rows(), std::pair(0, 199)) << "new colours";
+    EXPECT_EQ(shown.colours(), argb_palette(palette));
+
+    // The rows made alone are those rows of the whole picture.
+    constexpr int kPitch = kWindowWidth * 4;
+    std::vector<std::uint8_t> whole(static_cast<std::size_t>(kPitch) * kWindowHeight);
+    render_frame(view(), shown.colours(), whole.data(), kPitch);
+    std::vector<std::uint8_t> part(static_cast<std::size_t>(kPitch) * 2 * 146, 0xEE);
+    render_frame_rows(view(), shown.colours(), part.data(), kPitch, 5, 150);
+    EXPECT_EQ(std::memcmp(part.data(), whole.data() + 10 * kPitch, part.size()), 0);
 }
 
 }  // namespace

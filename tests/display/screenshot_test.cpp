@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "data/debug_log.h"
 #include "display/display_fixture.h"
 #include "display/palette.h"
 #include "support/temp_dir.h"
@@ -23,6 +24,7 @@ std::uint32_t u16(const std::string& b, std::size_t at) {
 class ScreenshotTest : public test::DisplayTest {
   protected:
     test::TempDir dir;
+    test::ScopedCwd cwd{dir.path()};  // the debug log lands here
     Palettes palettes;
     std::filesystem::path game = dir / "adventure.rpg";
 };
@@ -60,15 +62,24 @@ TEST_F(ScreenshotTest, TheShownPageInTheMastersColoursRowsBottomUp) {
     EXPECT_EQ(std::count(b.begin() + 1078, b.end(), 0), 64000 - 2);
 }
 
-TEST_F(ScreenshotTest, NumbersGoUpAndTheLastIsReusedWhenAllAreTaken) {
-    for (int n = 0; n < 3; ++n) {
+TEST_F(ScreenshotTest, NumbersGoUpPastNamesTakenByAnythingAndNothingIsWrittenWhenAllAre) {
+    test::write_file(dir / "precious", "keep");
+    std::filesystem::create_symlink(dir / "precious", dir / "advent1.bmp");
+    std::filesystem::create_symlink(dir / "nowhere", dir / "advent2.bmp");
+    std::filesystem::create_directory(dir / "advent3.bmp");
+    for (int n : {0, 4, 5}) {
         EXPECT_EQ(save_screenshot(video, palettes.master, game),
                   dir / ("advent" + std::to_string(n) + ".bmp"));
     }
-    for (int n = 3; n < 100; ++n)
+    EXPECT_EQ(test::read_file(dir / "precious"), "keep");
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+    EXPECT_FALSE(std::filesystem::exists(dir / data::kDebugLogName));
+
+    for (int n = 6; n < 100; ++n)
         test::write_file(dir / ("advent" + std::to_string(n) + ".bmp"), "x");
-    EXPECT_EQ(save_screenshot(video, palettes.master, game), dir / "advent99.bmp");
-    EXPECT_EQ(test::read_file(dir / "advent99.bmp").size(), 65078u);
+    EXPECT_FALSE(save_screenshot(video, palettes.master, game));
+    EXPECT_EQ(test::read_file(dir / "advent99.bmp"), "x");
+    EXPECT_NE(test::read_file(dir / data::kDebugLogName).find("all 100 names"), std::string::npos);
 }
 
 TEST_F(ScreenshotTest, ShortNamesAndUnwritablePlaces) {
@@ -79,8 +90,12 @@ TEST_F(ScreenshotTest, ShortNamesAndUnwritablePlaces) {
                  {".rpg", "0.bmp"},
                  {"x", "0.bmp"},
                  {"a.b.c.rpg", "a.b.c0.bmp"}};
-    for (const auto& c : cases) EXPECT_EQ(screenshot_path(dir / c.name), dir / c.first) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(screenshot_name(dir / c.name, 0), dir / c.first) << c.name;
     EXPECT_FALSE(save_screenshot(video, palettes.master, dir / "no such dir" / "game.rpg"));
+    EXPECT_EQ(test::read_file(dir / data::kDebugLogName),
+              "screenshot " + (dir / "no such dir" / "game0.bmp").string() +
+                  " could not be written: No such file or directory\n");
     Video closed;
     EXPECT_FALSE(save_screenshot(closed, palettes.master, game));
 }

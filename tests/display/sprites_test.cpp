@@ -166,6 +166,7 @@ TEST_F(SpriteTest, AStoredFrameDrawsAsItsGrabbedBlockWould) {
         int row, frame, x, y;
     } cases[] = {{5, 3, 100, 50}, {5, 3, -7, 60}, {0, 0, 310, 190}, {20, 7, 40, -12},
                  {195, 7, 150, 100}};
+    SpriteFrames frames;
     for (const auto& c : cases) {
         clear_page(video, 0);
         clear_page(video, 1);
@@ -179,6 +180,41 @@ TEST_F(SpriteTest, AStoredFrameDrawsAsItsGrabbedBlockWould) {
             << c.row << " " << c.frame << " " << c.x << " " << c.y;
         EXPECT_TRUE(std::any_of(b.begin(), b.end(), [](std::uint8_t p) { return p != 0; }) ||
                     c.row == 195);
+        // Kept unpacked, drawn again from what was kept: the same.
+        for (int again = 0; again < 2; ++again) {
+            clear_page(video, 3);
+            draw_stored_sprite(video, frames, 2, c.row, kind, c.frame, palettes, kSlot2, c.x, c.y,
+                               3);
+            const auto kept = page_pixels(video, 3);
+            EXPECT_TRUE(std::equal(a.begin(), a.end(), kept.begin()))
+                << c.row << " " << c.frame << " " << again;
+        }
+    }
+
+    // Cut by a clip.
+    set_clip(video, 105, 55, 110, 62);
+    clear_page(video, 1);
+    clear_page(video, 3);
+    draw_stored_sprite(video, 2, 5, kind, 3, palettes, kSlot2, 100, 50, 1);
+    draw_stored_sprite(video, frames, 2, 5, kind, 3, palettes, kSlot2, 100, 50, 3);
+    set_clip(video, 0, 0, kPageWidth - 1, kPageHeight - 1);
+    EXPECT_TRUE(std::equal(page_pixels(video, 1).begin(), page_pixels(video, 1).end(),
+                           page_pixels(video, 3).begin()));
+
+    // New bytes in the frame's place, or new colours, show at once.
+    for (const bool new_colours : {false, true}) {
+        if (new_colours) {
+            for (auto& word : palettes) word = word * 3 + 1;
+        } else {
+            for (int k = 0; k < kind.frame_bytes(); ++k) source[5 * 320 + 3 * 200 + k] ^= 0x5A;
+        }
+        clear_page(video, 1);
+        clear_page(video, 3);
+        draw_stored_sprite(video, 2, 5, kind, 3, palettes, kSlot2, 100, 50, 1);
+        draw_stored_sprite(video, frames, 2, 5, kind, 3, palettes, kSlot2, 100, 50, 3);
+        const auto drawn = page_pixels(video, 1);
+        const auto kept = page_pixels(video, 3);
+        EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), kept.begin())) << new_colours;
     }
 }
 

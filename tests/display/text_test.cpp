@@ -175,7 +175,7 @@ TEST_F(BoxTest, OddSizesAndTheClip) {
     EXPECT_EQ(pixel(50, 10), 28);
 }
 
-TEST(BuiltinFont, EveryPrintableCharacterHasItsOwnGlyphInsideItsCell) {
+TEST(BuiltinFont, EveryPrintableCharacterAndTheMenuSignsHaveTheirOwnGlyphInsideTheirCell) {
     const auto& font = builtin_font();
     std::set<std::array<std::int32_t, 4>> glyphs;
     for (int c = 0; c < 256; ++c) {
@@ -187,8 +187,10 @@ TEST(BuiltinFont, EveryPrintableCharacterHasItsOwnGlyphInsideItsCell) {
             ASSERT_LE(g[static_cast<std::size_t>(i)], 32767);
         }
         const bool blank = g == std::array<std::int32_t, 4>{};
-        EXPECT_EQ(blank, c <= 32 || c >= 127) << c;
-        if (c > 32 && c < 127) {
+        // The menus' separator (1) and arrows (24, 25) are drawn too.
+        const bool drawn = (c > 32 && c < 127) || c == 1 || c == 24 || c == 25;
+        EXPECT_EQ(blank, !drawn) << c;
+        if (drawn) {
             EXPECT_TRUE(glyphs.insert(g).second) << "a second " << char(c);
         }
         // Column 0 and columns 6 and 7 stay blank, so characters never touch.

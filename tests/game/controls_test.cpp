@@ -75,14 +75,23 @@ TEST(Controls, PageUpPageDownAndEscEndTheProgramWithoutAFade) {
     }
 }
 
-TEST(Controls, AltEnterTogglesFullScreenAndAlsoUsesAndOpensTheMenu) {
-    TickRun run("0 down Alt\n50 tap Enter\n");
-    run.tick();
-    EXPECT_FALSE(run.platform.is_fullscreen());
-    const auto c = run.tick();
+// The player takes the shortcut's keys: neither use nor the menu comes of it, nor of the Alt
+// still held after Enter, until Alt is let go and pressed again.
+TEST(Controls, AltEnterTogglesFullScreenAndNothingElse) {
+    TickRun run("0 down Alt\n0 tap Enter\n200 up Alt\n300 tap Alt\n");
+    auto c = run.tick();
     EXPECT_TRUE(run.platform.is_fullscreen());
-    EXPECT_EQ(c[kControlUse], 2);
-    EXPECT_EQ(c[kControlMenu], 2);
+    EXPECT_EQ(c[kControlUse], 0);
+    EXPECT_EQ(c[kControlMenu], 0);
+    EXPECT_EQ(run.game.keyboard.key_state[28], 0);
+    EXPECT_EQ(run.game.keyboard.key_state[56], 0);
+    for (int tick = 1; tick <= 3; ++tick) {  // Alt alone, then up
+        c = run.tick();
+        EXPECT_EQ(c[kControlMenu], 0) << "tick " << tick;
+    }
+    while (run.platform.now_ms() < 300) run.tick();
+    EXPECT_EQ(run.tick()[kControlMenu], 2);
+    EXPECT_TRUE(run.platform.is_fullscreen());
 }
 
 TEST(Controls, ThePauseKeyFreezesEveryControl) {

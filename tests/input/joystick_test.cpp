@@ -83,7 +83,7 @@ struct GameFixture {
         std::copy(font.begin(), font.end(), game.display.text.font_buffer.begin());
         display::set_font(game.display.text, game.display.text.font_buffer);
         reset_joystick_settings(game.joysticks);
-        game.exe_directory = dir.path();
+        game.settings_folders = {{dir.path()}, dir.path()};
     }
     test::TempDir dir;
     game::Game game;
@@ -140,15 +140,39 @@ TEST(Joyset, WritesTheSettingsAndReadsThemBack) {
 
     game::Game other(platform);
     reset_joystick_settings(other.joysticks);
-    other.exe_directory = f.dir.path();
+    other.settings_folders = f.game.settings_folders;
     load_joystick_settings(other);
     EXPECT_EQ(settings_of(other.joysticks), settings_of(f.game.joysticks));
     EXPECT_EQ(platform.ms, 55) << "one tick is waited after reading";
     EXPECT_EQ(platform.presents, 0) << "no calibration with a file";
 
     // A directory that cannot take the file costs the settings, not the game.
-    f.game.exe_directory = f.dir / "missing";
+    f.game.settings_folders.write = f.dir / "a-file";
+    test::write_file(f.dir / "a-file", "");
     EXPECT_FALSE(save_joystick_settings(f.game));
+}
+
+TEST(Joyset, AnInstalledPlayerKeepsItInTheUsersFolder) {
+    ScriptedPlatform platform;
+    GameFixture f(platform);
+    const auto exe = f.dir / "bin";
+    const auto config = f.dir / "config" / "vellum";
+    std::filesystem::create_directory(exe);
+    f.game.settings_folders = {{config, exe}, config};
+    test::write_file(exe / "joyset.ini", "UPTHRESH=7\n");
+    f.game.joysticks.state[kJoyUpThreshold] = 42;
+    ASSERT_TRUE(save_joystick_settings(f.game));
+    EXPECT_EQ(test::names_in(config), std::set<std::string>{"joyset.ini"});
+    EXPECT_EQ(test::read_file(exe / "joyset.ini"), "UPTHRESH=7\n");
+
+    game::Game other(platform);
+    reset_joystick_settings(other.joysticks);
+    other.settings_folders = f.game.settings_folders;
+    load_joystick_settings(other);
+    EXPECT_EQ(other.joysticks.state[kJoyUpThreshold], 42) << "the user's file comes first";
+    std::filesystem::remove(config / "joyset.ini");
+    load_joystick_settings(other);
+    EXPECT_EQ(other.joysticks.state[kJoyUpThreshold], 7) << "then the one beside the player";
 }
 
 // Runs the mapping for one tick the way read_controls does: controls 0 to 7 cleared first.

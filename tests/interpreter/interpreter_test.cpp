@@ -10,6 +10,7 @@
 
 #include "data/bits.h"
 #include "data/general_data.h"
+#include "data/numbers.h"
 #include "input/controls.h"
 #include "script/memory.h"
 #include "script/triggers.h"
@@ -164,6 +165,62 @@ TEST(Interpreter, ErrorsReachTheirMessages) {
         EXPECT_EQ(errors.front(), c.message) << c.code;
         EXPECT_EQ(t.m.script_top, -1) << c.code;
         EXPECT_EQ(t.global(1), c.ends_all ? 0 : 1) << c.code;
+    }
+}
+
+// Math worked out at once must leave everything as going through it statement by statement
+// does (the script display's step mode takes every statement the long way): the variables,
+// the arguments the last operator saw, the value left, the stack, the random generator and the
+// errors shown.
+TEST(Interpreter, MathWorkedOutAtOnceLeavesWhatTheLongWayLeaves) {
+    const std::vector<std::string> cases = {
+        "assign(global 1, add(multiply(local 0, 7), remainder(global 3, 5)))",
+        // 90000 reaches the assignment through the stack's 16 bits; the sum stays whole.
+        "assign(global 2, multiply(300, 300)); assign(global 3, add(30000, 30000))",
+        // One argument: the other is whatever the last operator was given.
+        "assign(global 4, math 6 (7)); math 17 (4)",
+        "increment(local 0, random(1, 6)); assign(global 5, random(local 0, 100))",
+        "assign(global 6, add(1, divide(4, 0)))",
+        "assign(global 7, less(greater(3, 2), equal(power(2, 10), 1024)))",
+        "assign(1025, add(1, 2)); assign(global 8, xor(or(12, 3), and(-1, 6)))",
+        "decrement(local 0, subtract(local 0, global 99))",
+        // Blocks drop their statements' values and leave none.
+        "assign(global 9, do { 1; add(2, 3); local 0; do { increment(global 10, 4) } })",
+        "if (local 0) then { increment(global 11, 2); divide(5, 0) } else { 7 }",
+        "for (global 12, 1, 3) { increment(global 13, multiply(global 12, 1000)) }",
+        "for (local 0, 5, 1, -2) { increment(global 14, local 0) }",
+    };
+    for (const auto& code : cases) {
+        struct Outcome {
+            std::vector<std::int32_t> globals;
+            std::int32_t local = 0;
+            std::vector<std::int32_t> args;
+            std::int32_t value = 0;
+            std::int32_t stack = 0;
+            std::int64_t next_random = 0;
+            std::vector<std::string> errors;
+            bool operator==(const Outcome&) const = default;
+        };
+        const auto outcome = [&](bool each_step) {
+            ScriptGame t("script 2 (locals 1) { assign(local 0, 9); assign(global 3, 47); " +
+                         code + "; assign(global 99, 1) }");
+            t.game.walkabout.script_display = each_step ? 2 : 0;
+            EXPECT_EQ(t.start(2), kLoadStarted) << code;
+            const auto& slot = t.top();
+            t.run();
+            Outcome o;
+            o.globals.assign(t.game.globals.values.begin(), t.game.globals.values.begin() + 100);
+            o.local = t.m.heap[static_cast<std::size_t>(slot.heap_start)];
+            o.args.assign(t.m.args.begin(), t.m.args.begin() + 3);
+            o.value = t.m.script_value;
+            o.stack = t.m.stack_words;
+            o.next_random = data::random_int(t.game.random, 1000000);
+            o.errors = t.errors();
+            return o;
+        };
+        const Outcome direct = outcome(false);
+        EXPECT_EQ(direct.globals[99], 1) << code;
+        EXPECT_TRUE(direct == outcome(true)) << code;
     }
 }
 

@@ -314,7 +314,7 @@ TEST(AddHero, BadSlotsAndHeroNumbersChangeNothing) {
     EXPECT_EQ(party.order_flags, (std::array<std::int32_t, 4>{-1, -1, -1, -1}));
 }
 
-TEST(AddHero, AHeroAskingForANameKeepsItsOwnAndSaysSoInTheLog) {
+TEST(AddHero, AHeroAskingForANameIsNamedThroughTheHookOrKeepsItsOwnWithoutOne) {
     PartyGame g;
     std::map<int, std::int32_t> hero = {{kHeroBits + 1, 1 << (kHeroBitAskName - 16)}};
     put_name(hero, kHeroNameLength, "Oswin");
@@ -322,8 +322,15 @@ TEST(AddHero, AHeroAskingForANameKeepsItsOwnAndSaysSoInTheLog) {
     add_hero(g.game, 1, 0);
     EXPECT_EQ(g.game.party.hero_names[0], "Oswin");
     const std::string log = test::read_file(g.dir / "g_debug.txt");
-    EXPECT_NE(log.find("naming screen is not part of this player yet"), std::string::npos) << log;
+    EXPECT_NE(log.find("asks for the naming screen"), std::string::npos) << log;
     EXPECT_NE(log.find("\"Oswin\""), std::string::npos) << log;
+
+    // The hook names the slot the hero joined, after everything else about the hero is set.
+    g.game.menu_hooks.name_hero = [](game::Game& game, int slot) {
+        game.party.hero_names[static_cast<std::size_t>(slot)] += "?";
+    };
+    add_hero(g.game, 1, 2);
+    EXPECT_EQ(g.game.party.hero_names[2], "Oswin?");
 }
 
 // A hero at level 5 (stats from 100 + s to 590 + s) wearing two items, who has just gained

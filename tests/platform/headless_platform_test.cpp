@@ -342,6 +342,40 @@ TEST(HeadlessClock, OnlySleepingMovesTheClock) {
     EXPECT_DOUBLE_EQ(p->now_seconds(), 1.5);
 }
 
+// A run whose scripts never wait must still reach its end, and one whose scripts wait must
+// keep its timing: the work is free up to a bound and costs virtual time past it.
+TEST(HeadlessClock, WorkThatNeverWaitsMovesTheClockPastAFreeAllowance) {
+    constexpr int kSteps = static_cast<int>(HeadlessPlatform::kBusyStepsPerMs);
+    auto steps = make_platform("", 5);
+    steps->note_busy_steps(kSteps - 1);
+    steps->sleep_ms(1);  // a wait: the work before it was free
+    steps->note_busy_steps(kSteps - 1);
+    EXPECT_EQ(steps->now_ms(), 1);
+    steps->note_busy_steps(1 + 2 * kSteps);
+    EXPECT_EQ(steps->now_ms(), 4);
+    EXPECT_FALSE(steps->close_requested());
+    steps->note_busy_steps(kSteps);
+    // No key poll comes while the work goes on: the end of the run is seen without one.
+    EXPECT_TRUE(steps->close_requested());
+
+    auto polls = make_platform("");
+    for (int n = 0; n <= HeadlessPlatform::kFreeStalledPolls; ++n) poll(*polls);
+    EXPECT_EQ(polls->now_ms(), 0);
+    poll(*polls);
+    poll(*polls);
+    EXPECT_EQ(polls->now_ms(), 2);
+    polls->sleep_ms(5);
+    for (int n = 0; n <= HeadlessPlatform::kFreeStalledPolls; ++n) poll(*polls);
+    EXPECT_EQ(polls->now_ms(), 7);
+}
+
+TEST_F(HeadlessCapture, WorkThatMovesTheClockWritesTheCapturesItPasses) {
+    auto p = platform("1 capture\n2 capture\n");
+    p->note_busy_steps(static_cast<int>(2 * HeadlessPlatform::kBusyStepsPerMs));
+    EXPECT_TRUE(exists(1));
+    EXPECT_FALSE(exists(2));
+}
+
 TEST(HeadlessDisplay, NoWindowNoPointer) {
     auto p = make_platform("");
     EXPECT_FALSE(p->is_fullscreen());

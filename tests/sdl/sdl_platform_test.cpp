@@ -57,5 +57,69 @@ TEST(SdlPlatformDevices, EventsFlowAndEverythingClosesWithThePlatform) {
     EXPECT_EQ(SDL_WasInit(0), 0u);
 }
 
+SDL_Window* window_titled(const char* title) {
+    for (Uint32 id = 1; id < 1000; ++id) {
+        SDL_Window* window = SDL_GetWindowFromID(id);
+        if (window && std::string(SDL_GetWindowTitle(window)) == title) return window;
+    }
+    return nullptr;
+}
+
+void push_key(SDL_Scancode key, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = key;
+    SDL_PushEvent(&event);
+}
+
+// The window is named for the game, before it opens and after, and is never smaller than a page.
+TEST(SdlPlatformWindow, TakesTheGamesNameAndKeepsAtLeastOnePage) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SdlPlatform platform;
+    platform.set_window_title("Lantern Quest");
+    platform.open_window(false);
+    SDL_Window* window = window_titled("Lantern Quest");
+    ASSERT_NE(window, nullptr);
+    int w = 0, h = 0;
+    SDL_GetWindowMinimumSize(window, &w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+    platform.set_window_title("Second");
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Second");
+}
+
+// A person presses Alt a moment before the Enter of Alt+Enter: the Alt waits for it, so the
+// game sees the two together, while Alt alone still arrives, as a tap or held.
+TEST(SdlPlatformKeys, AltAloneIsHeldBackBrieflySoAltEnterArrivesWhole) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SdlPlatform platform;
+    platform.open_window(false);
+    KeySnapshot keys{};
+    const auto poll = [&] {
+        platform.poll_keys(keys);
+        return std::pair{keys[56], keys[28]};
+    };
+    push_key(SDL_SCANCODE_LALT, true);
+    EXPECT_EQ(poll(), std::pair(false, false));
+    push_key(SDL_SCANCODE_RETURN, true);
+    EXPECT_EQ(poll(), std::pair(true, true));
+    push_key(SDL_SCANCODE_RETURN, false);
+    push_key(SDL_SCANCODE_LALT, false);
+    EXPECT_EQ(poll(), std::pair(false, false));
+
+    push_key(SDL_SCANCODE_LALT, true);  // a tap of Alt alone
+    EXPECT_EQ(poll(), std::pair(false, false));
+    push_key(SDL_SCANCODE_LALT, false);
+    EXPECT_EQ(poll(), std::pair(true, false));
+    EXPECT_EQ(poll(), std::pair(false, false));
+
+    push_key(SDL_SCANCODE_LALT, true);  // held alone
+    EXPECT_FALSE(poll().first);
+    platform.sleep_ms(300);
+    EXPECT_TRUE(poll().first);
+    EXPECT_TRUE(poll().first);
+}
+
 }  // namespace
 }  // namespace vellum::platform

@@ -241,6 +241,46 @@ TEST(Assembler, ErrorsNameFileAndLine) {
               "deep.vsa:1: statements nest deeper than 1000 levels");
 }
 
+// One run tells every mistake it can tell apart, in file and line order, so an author fixes a
+// file in one go: a statement that cannot be read is skipped to its line's end, a missing '}'
+// ends its script where the next one starts, and a line is blamed once for what it breaks.
+TEST(Assembler, EveryErrorIsToldInFileAndLineOrder) {
+    struct Case {
+        const char* what;
+        std::vector<SourceFile> files;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"one script, reading and meaning mixed",
+         {{"a.vsa",
+           "script 1 {\n  wiat(1)\n  add(1 2 3)\n  $\n  if (1) then { nope }\n  wait(1)\n}"}},
+         "a.vsa:2: no script, command or math operator is named 'wiat' (did you mean 'wait'?)\n"
+         "a.vsa:3: expected ',' or ')', found '2'\n"
+         "a.vsa:4: unexpected character '$'\n"
+         "a.vsa:5: unknown name 'nope'"},
+        {"a missing '}' before the next script, which is still read",
+         {{"a.vsa", "script 1 {\n  wait(1)\nscript 2 { { x }\nconst c = 1\nscript 3 { y }"}},
+         "a.vsa:1: this '{' has no matching '}'\n"
+         "a.vsa:3: this '{' has no matching '}'\n"
+         "a.vsa:3: unknown name 'x'\n"
+         "a.vsa:5: unknown name 'y'"},
+        {"files in the order given, whatever they hold",
+         {{"b.vsa", "\n\nscript 1 { p }"}, {"a.vsa", "script 2 { 99999 }\nscript 3 @1"}},
+         "b.vsa:3: unknown name 'p'\n"
+         "a.vsa:1: number 99999 does not fit in a 16-bit word\n"
+         "a.vsa:2: the root statement must be a statement, not an index"},
+        {"a line that cannot be read says nothing of what it meant",
+         {{"a.vsa", "script 1 { unknown(1, $) }\nscript 1 {}"}},
+         "a.vsa:1: unexpected character '$'\n"
+         "a.vsa:2: script 1 is defined twice (first at a.vsa:1)"},
+        {"a misspelt script's name",
+         {{"a.vsa", "script 1 { reward_hero() }\nscript 2 reward_heroes {}"}},
+         "a.vsa:1: no script, command or math operator is named 'reward_hero' (did you mean "
+         "'reward_heroes'?)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(error_of(c.files), c.message) << c.what;
+}
+
 const assembler::Symbols kSymbols = {
     {"box.elder_hello", 7}, {"npc.town.elder", 0}, {"item.lantern-2", 3},
     {"tag.quest", 10},      {"limit", 5},  // a caller may give plain names too
@@ -449,6 +489,15 @@ TEST(AssemblerTool, WritesTheLumpListsAndReportsErrors) {
 
     EXPECT_EQ(test::run_process(tool, {"missing.vsa"}, in_dir).status, 1);
     EXPECT_EQ(test::run_process(tool, {}, in_dir).status, 2);
+
+    // Without -o the lump goes beside its one source; from two there is no one place for it.
+    result = test::run_process(tool, {"b.vsa"}, in_dir);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(test::read_file(dir / "b.ksp"), assembler::pack_scripts({scripts[1]}));
+    result = test::run_process(tool, {"a.vsa", "b.vsa"}, in_dir);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("-o OUT.ksp"), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.ksp"));
 }
 
 }  // namespace

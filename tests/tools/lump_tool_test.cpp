@@ -60,6 +60,7 @@ TEST(LumpTool, ErrorsAreClearAndFail) {
     std::string truncated = test::encode_archive({{"a.gen", "0123456789"}});
     truncated.resize(truncated.size() - 4);
     test::write_file(dir / "cut.rpg", truncated);
+    test::write_file(dir / "empty.rpg", "");
 
     const struct {
         std::vector<std::string> args;
@@ -71,6 +72,11 @@ TEST(LumpTool, ErrorsAreClearAndFail) {
         {{"list", (dir / "none.rpg").string()}, 1, "cannot open"},
         {{"list", (dir / "cut.rpg").string()}, 1, "ends inside the data of a.gen"},
         {{"extract", (dir / "ok.rpg").string(), (dir / "o").string(), "b.gen"}, 1, "no lump"},
+        {{"list", src.string()}, 1, "src is a directory, not an archive"},
+        {{"extract", src.string(), (dir / "o").string()}, 1, "is a directory, not an archive"},
+        {{"list", (dir / "empty.rpg").string()}, 1, "empty.rpg is empty"},
+        {{"extract", (dir / "empty.rpg").string(), (dir / "o").string()}, 1, "is empty"},
+        {{"list", "/dev/null"}, 1, "/dev/null is not a regular file"},
         {{"frob"}, 2, "usage"},
         {{}, 2, "usage"},
     };

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "data/bits.h"
 #include "game/walkabout_state.h"
@@ -199,6 +201,36 @@ TEST(NpcMoves, TwoNpcsHeadingForOneTileStopAndTheMapKeepsThemIn) {
         EXPECT_EQ(e.at(kNpcX, 0), 180) << edge;
         EXPECT_EQ(e.at(kNpcDir, 0), kWest) << edge;
     }
+}
+
+// A crowd on a small map, every one of them wandering or turning at random over and over
+// against the others, the walls of the map's edges and the party: no two of them ever head for
+// one tile, and none leaves the map.
+TEST(NpcMoves, ACrowdNeverShareATile) {
+    std::vector<builder::NpcInstance> crowd;
+    for (int k = 0; k < 40; ++k) {
+        if (k == 13) continue;  // (3, 3), where the party stands
+        crowd.push_back({.x = k % 10, .y = k / 10 * 2 + 1, .definition = k % 2});
+    }
+    Npcs n(npc_game({{.move_type = kWander, .speed = 4}, {.move_type = kRandomTurns, .speed = 5}},
+                    crowd));
+    int moved = 0;
+    for (int t = 0; t < 400; ++t) {
+        const auto before = n.m.npc_instances;
+        n.ticks(1);
+        moved += before != n.m.npc_instances;
+        std::set<std::pair<std::int64_t, std::int64_t>> tiles;
+        for (int i = 0; i < static_cast<int>(crowd.size()); ++i) {
+            const Point to = destination_tile(n.at(kNpcX, i), n.at(kNpcY, i), n.at(kNpcXgo, i),
+                                              n.at(kNpcYgo, i));
+            EXPECT_TRUE(tiles.insert({to.x, to.y}).second) << "tick " << t << " NPC " << i;
+            EXPECT_TRUE(n.at(kNpcX, i) >= 0 && n.at(kNpcX, i) <= 180 && n.at(kNpcY, i) >= 0 &&
+                        n.at(kNpcY, i) <= 140)
+                << "tick " << t << " NPC " << i;
+        }
+        if (testing::Test::HasFailure()) break;
+    }
+    EXPECT_GT(moved, 300) << "the crowd must really move";
 }
 
 TEST(NpcMoves, TheLeadersTileStopsAnNpc) {

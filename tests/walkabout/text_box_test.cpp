@@ -401,5 +401,103 @@ TEST(DrawingBoxes, TheChoiceUnderTheCursorIsHighlighted) {
     }
 }
 
+// A box that stays as it is is laid on from what it drew before; whatever changes in it shows
+// in the very next frame.
+TEST(DrawingBoxes, ABoxThatStaysTheSameLooksTheSameAndAChangeShowsAtOnce) {
+    auto choose = box("Well?");
+    choose.lines[1] = "Take your time.";
+    choose.has_choices = true;
+    choose.choices = {"Yes", "Never"};
+    Boxes b(box_game({choose}));
+    auto& video = b.game.display.video;
+    const auto frame = [&] {
+        auto& page = video.pages[static_cast<std::size_t>(video.draw_page)];
+        for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::uint8_t>(i * 7);
+        draw_text_box(b.game);
+        return page;
+    };
+    show_text_box(b.game, 0);
+    b.s.text_box_phase = 1;
+    const auto first = frame();
+    for (int again = 0; again < 3; ++again) EXPECT_EQ(frame(), first) << again;
+
+    b.s.text_box.cursor = 1;
+    frame();
+    EXPECT_TRUE(b.shows("Never", 140, 112, 14));
+    EXPECT_TRUE(b.shows("Yes", 148, 102, 7));
+    b.s.text_box.lines[1] = "Hurry up.";
+    frame();
+    frame();
+    EXPECT_TRUE(b.shows("Hurry up.", 7, 18, 15));
+}
+
+}  // namespace
+}  // namespace vellum::walkabout
+
+namespace vellum::walkabout {
+namespace {
+
+// The demo's box whose first line holds the text; -1 when none does.
+int demo_box(game::Game& game, const std::string& start) {
+    for (int b = 0; b <= game.general_data[data::kGenHighestTextBox]; ++b) {
+        const auto tags = game.tags;  // a box may set tags as it opens
+        show_text_box(game, b);
+        game.tags = tags;
+        if (game.walkabout.text_box.number == b &&
+            game.walkabout.text_box.lines[0].find(start) != std::string::npos) {
+            return b;
+        }
+    }
+    return -1;
+}
+
+// Whatever the heroes hold, an apple is shared only from the bag, and petting has its answer.
+TEST(DemoBoxes, TheCatAnswersEachChoiceAndEatsOnlyAnAppleInTheBag) {
+    const struct {
+        int choice;
+        bool apple;
+        const char* answer;
+        bool apple_after;
+    } cases[] = {
+        {0, false, "The cat arches", false},
+        {0, true, "The cat arches", true},
+        {1, false, "You have no apple", false},
+        {1, true, "Purrrr", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.choice) + (c.apple ? " with an apple" : " without"));
+        const auto loaded = test::load_game(VELLUM_DEMO_RPG);
+        auto& game = loaded->game;
+        test::start_new_game(game);
+        inventory::load_item_tag_table(game);
+        if (c.apple) {
+            ASSERT_TRUE(inventory::add_item(game, 1));
+        }
+        inventory::update_item_tags(game);
+        const int cat = demo_box(game, "The cat looks");
+        ASSERT_GE(cat, 0);
+        show_text_box(game, cat);
+        game.walkabout.text_box.cursor = c.choice;
+        close_text_box(game);
+        EXPECT_TRUE(game.walkabout.text_box.lines[0].starts_with(c.answer))
+            << game.walkabout.text_box.lines[0];
+        close_text_box(game);
+        EXPECT_EQ(inventory::remove_item(game, 1), c.apple_after);
+    }
+}
+
+TEST(DemoBoxes, MaraKnowsWhenTheLanternIsLit) {
+    const auto loaded = test::load_game(VELLUM_DEMO_RPG);
+    auto& game = loaded->game;
+    test::start_new_game(game);
+    const int mara = demo_box(game, "Hunting for the lantern too?");
+    ASSERT_GE(mara, 0);
+    constexpr int kLanternReturned = 12;  // demo/tags.txt
+    data::set_bit(game.tags, 0, kLanternReturned, 1);
+    show_text_box(game, mara);
+    EXPECT_NE(game.walkabout.text_box.lines[0].find("You found the lantern"), std::string::npos)
+        << game.walkabout.text_box.lines[0];
+}
+
 }  // namespace
 }  // namespace vellum::walkabout

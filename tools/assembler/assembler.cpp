@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "assembler/script_names.h"
+#include "interpreter/commands.h"
 #include "assembler/syntax.h"
 #include "builder/archive_writer.h"
 #include "builder/build_error.h"
@@ -33,26 +34,32 @@ std::string describe(const NamedNumber& n) {
     return n.where.empty() ? "a symbol given to the assembler" : "a constant (" + n.where + ")";
 }
 
+// Edits between two names, a swap of two neighbours counting as one: "wiat" is one from "wait".
 std::size_t edit_distance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    std::vector<std::size_t> before(b.size() + 1), previous(b.size() + 1), row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
         row[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
+            row[j] = std::min({previous[j] + 1, row[j - 1] + 1,
+                               previous[j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                row[j] = std::min(row[j], before[j - 2] + 1);
+            }
         }
+        std::swap(before, previous);
+        std::swap(previous, row);
     }
-    return row[b.size()];
+    return previous[b.size()];
 }
 
 class Encoder {
   public:
+    // Mistakes in the arguments of a statement go to errors and the statement is written on,
+    // so that one run finds them all.
     Encoder(const ScriptDecl& script, const std::map<std::string, const ScriptDecl*>& by_name,
-            const Numbers& numbers)
-        : script_(script), by_name_(by_name), numbers_(numbers) {
+            const Numbers& numbers, std::vector<SourceError>& errors)
+        : script_(script), by_name_(by_name), numbers_(numbers), errors_(errors) {
         for (const auto* list : {&script.arg_names, &script.local_names}) {
             for (const auto& n : *list) {
                 if (const auto it = numbers.find(n); it != numbers.end()) {
@@ -98,29 +105,34 @@ class Encoder {
 
   private:
     [[noreturn]] void fail(int line, const std::string& message) const {
-        throw builder::error_at(script_.file, line, message);
+        throw SourceError(script_.file, line, message);
     }
 
     // The known name closest to a misspelt one, if any is close enough to be meant.
     std::string nearest(const std::string& name, bool with_locals) const {
+        std::vector<std::string> candidates;
+        if (with_locals) {
+            for (const auto& [candidate, local] : names_) candidates.push_back(candidate);
+        }
+        for (const auto& [candidate, number] : numbers_) candidates.push_back(candidate);
+        return closest(name, candidates);
+    }
+
+    static std::string closest(const std::string& name, const std::vector<std::string>& among) {
         const std::size_t limit = (name.size() + 2) / 4;
         std::string best;
         std::size_t best_distance = limit + 1;
-        const auto consider = [&](const std::string& candidate) {
+        for (const auto& candidate : among) {
             // The lengths alone bound the distance; a very long name costs nothing.
             const std::size_t apart =
                 std::max(name.size(), candidate.size()) - std::min(name.size(), candidate.size());
-            if (apart > limit) return;
+            if (apart > limit) continue;
             const std::size_t d = edit_distance(name, candidate);
             if (d < best_distance) {
                 best = candidate;
                 best_distance = d;
             }
-        };
-        if (with_locals) {
-            for (const auto& [candidate, local] : names_) consider(candidate);
         }
-        for (const auto& [candidate, number] : numbers_) consider(candidate);
         return best;
     }
 
@@ -132,6 +144,17 @@ class Encoder {
             hint = " (did you mean '" + near + "'?)";
         }
         fail(e.line, "unknown name '" + e.name + "'" + hint);
+    }
+
+    // What a misspelt call most likely meant: a command, an operator or a script.
+    std::string nearest_callable(const std::string& name) const {
+        std::vector<std::string> candidates;
+        for (const auto group : interpreter::command_groups()) {
+            for (const auto& command : group) candidates.emplace_back(command.name);
+        }
+        for (const auto& op : kOperators) candidates.emplace_back(op.name);
+        for (const auto& [candidate, script] : by_name_) candidates.push_back(candidate);
+        return closest(name, candidates);
     }
 
     std::int32_t encode_local(const Expr& e, std::int32_t n, Place place) {
@@ -163,7 +186,9 @@ class Encoder {
     std::int32_t script_id(const Expr& e) const {
         const auto it = by_name_.find(e.name);
         if (it == by_name_.end()) {
-            fail(e.line, "no script, command or math operator is named '" + e.name + "'");
+            const std::string near = nearest_callable(e.name);
+            fail(e.line, "no script, command or math operator is named '" + e.name + "'" +
+                             (near.empty() ? "" : " (did you mean '" + near + "'?)"));
         }
         return it->second->id;
     }
@@ -240,6 +265,7 @@ class Encoder {
         if (args.size() > 32767) fail(e.line, "a statement has at most 32767 arguments");
         const std::size_t at = code_.size();
         if (at + 3 + args.size() > kMaxCodeWords) {
+            too_long_ = true;
             fail(e.line,
                  "the script's code grows past " + std::to_string(kMaxCodeWords) + " words");
         }
@@ -251,7 +277,15 @@ class Encoder {
             const Expr& arg = args[i];
             std::int32_t index = arg.number;
             if (arg.form != Expr::Form::kIndex) {
-                index = encode_node(arg, raw ? Place::kPlain : place_of_argument(kind, value, i));
+                try {
+                    const Place at = raw ? Place::kPlain : place_of_argument(kind, value, i);
+                    index = encode_node(arg, at);
+                } catch (const SourceError& error) {
+                    // A script past its size would only say so again at every statement.
+                    if (too_long_) throw;
+                    errors_.push_back(error);
+                    index = 0;
+                }
             }
             code_[at + 3 + i] = index;
         }
@@ -266,6 +300,8 @@ class Encoder {
     std::int32_t min_locals_ = 0;
     std::int32_t highest_local_ = -1;
     std::vector<std::int32_t> code_;
+    std::vector<SourceError>& errors_;
+    bool too_long_ = false;
 };
 
 template <typename Decl>
@@ -294,58 +330,88 @@ std::vector<Script> assemble(const std::vector<SourceFile>& files) {
 }
 
 std::vector<Script> assemble(const std::vector<SourceFile>& files, const Symbols& symbols) {
+    for (const auto& [name, value] : symbols) check_symbol(name, value);
+
+    // Every mistake of the run, told together in file and line order.
+    std::vector<SourceError> errors;
+    std::map<std::string, std::size_t> file_order;
+    std::set<std::pair<std::string, int>> syntax_lines;
     std::vector<ScriptDecl> decls;
     std::vector<ConstDecl> constants;
     for (const auto& file : files) {
+        file_order.emplace(file.name, file_order.size());
         auto parsed = parse_source(file);
         for (auto& d : parsed.scripts) decls.push_back(std::move(d));
         for (auto& c : parsed.constants) constants.push_back(std::move(c));
+        for (auto& e : parsed.errors) {
+            if (!e.line_read()) syntax_lines.emplace(file.name, e.line());
+            errors.push_back(std::move(e));
+        }
     }
+    const auto error_at = [&](const auto& decl, const std::string& message) {
+        errors.emplace_back(decl.file, decl.line, message);
+    };
 
     std::map<std::int32_t, const ScriptDecl*> by_id;
     std::map<std::string, const ScriptDecl*> by_name;
     for (const auto& d : decls) {
         if (const auto [it, fresh] = by_id.emplace(d.id, &d); !fresh) {
-            throw builder::error_at(d.file, d.line,
-                                    "script " + std::to_string(d.id) +
-                                        " is defined twice (first at " + where(*it->second) + ")");
+            error_at(d, "script " + std::to_string(d.id) + " is defined twice (first at " +
+                            where(*it->second) + ")");
         }
         if (d.name.empty()) continue;
         if (const auto [it, fresh] = by_name.emplace(d.name, &d); !fresh) {
-            throw builder::error_at(
-                d.file, d.line,
-                "script name '" + d.name + "' is used twice (first at " + where(*it->second) + ")");
+            error_at(d, "script name '" + d.name + "' is used twice (first at " +
+                            where(*it->second) + ")");
         }
     }
 
     Numbers numbers;
-    for (const auto& [name, value] : symbols) {
-        check_symbol(name, value);
-        numbers.emplace(name, NamedNumber{value, ""});
-    }
+    for (const auto& [name, value] : symbols) numbers.emplace(name, NamedNumber{value, ""});
     for (const auto& c : constants) {
         if (const auto [it, fresh] = numbers.emplace(c.name, NamedNumber{c.value, where(c)});
             !fresh) {
-            throw builder::error_at(
-                c.file, c.line,
-                it->second.where.empty()
-                    ? "constant '" + c.name + "' has the name of a symbol given to the assembler"
-                    : "constant '" + c.name + "' is defined twice (first at " + it->second.where +
-                          ")");
+            error_at(c, it->second.where.empty()
+                            ? "constant '" + c.name +
+                                  "' has the name of a symbol given to the assembler"
+                            : "constant '" + c.name + "' is defined twice (first at " +
+                                  it->second.where + ")");
         }
         if (const auto it = by_name.find(c.name); it != by_name.end()) {
-            throw builder::error_at(
-                c.file, c.line,
-                "'" + c.name + "' is already the name of a script (" + where(*it->second) + ")");
+            error_at(c, "'" + c.name + "' is already the name of a script (" + where(*it->second) +
+                            ")");
         }
     }
 
     std::vector<Script> out;
     out.reserve(decls.size());
+    std::vector<SourceError> meaning;
     for (const auto& d : decls) {
-        out.push_back(Script{d.id, d.name, Encoder(d, by_name, numbers).encode()});
+        try {
+            out.push_back(Script{d.id, d.name, Encoder(d, by_name, numbers, meaning).encode()});
+        } catch (const SourceError& e) {
+            meaning.push_back(e);
+        }
     }
-    return out;
+    // A line that could not be read was skipped: what its statement would have meant is moot.
+    for (auto& e : meaning) {
+        if (!syntax_lines.count({e.file(), e.line()})) errors.push_back(std::move(e));
+    }
+    if (errors.empty()) return out;
+
+    const auto order = [&](const SourceError& e) {
+        const auto it = file_order.find(e.file());
+        return std::pair{it == file_order.end() ? file_order.size() : it->second, e.line()};
+    };
+    std::stable_sort(errors.begin(), errors.end(), [&](const SourceError& a, const SourceError& b) {
+        return order(a) < order(b);
+    });
+    std::string report;
+    for (const auto& e : errors) {
+        report += report.empty() ? "" : "\n";
+        report += e.what();
+    }
+    throw builder::BuildError(report);
 }
 
 std::string pack_scripts(const std::vector<Script>& scripts) {

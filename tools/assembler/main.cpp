@@ -112,6 +112,15 @@ int main(int argc, char** argv) {
         if (list || !output.empty()) return usage();
         return disassemble_files(files);
     }
+    // Without -o the lump goes beside its one source; from several there is no one place.
+    if (output.empty() && !list) {
+        const fs::path beside = fs::path(files[0]).replace_extension(".ksp");
+        if (files.size() > 1 || beside == fs::path(files[0])) {
+            std::cerr << "vellum-asm: say where the lump goes with -o OUT.ksp\n";
+            return usage();
+        }
+        output = beside.string();
+    }
 
     std::vector<assembler::SourceFile> sources;
     for (const auto& path : files) {

@@ -74,7 +74,8 @@ std::string describe(const Token& t) {
     return t.type == Tok::kEnd ? "the end of the file" : "'" + t.text + "'";
 }
 
-std::vector<Token> tokenize(const SourceFile& file) {
+// A character or word that cannot be read is told and skipped; what follows is still read.
+std::vector<Token> tokenize(const SourceFile& file, std::vector<SourceError>& errors) {
     std::vector<Token> out;
     const std::string& s = file.text;
     int line = 1;
@@ -93,8 +94,12 @@ std::vector<Token> tokenize(const SourceFile& file) {
             if (length == std::string_view::npos) {
                 std::size_t end = i;
                 while (end < s.size() && (is_part_char(s[end]) || s[end] == '.')) ++end;
-                throw builder::error_at(file.name, line,
-                                        "malformed name '" + s.substr(i, end - i) + "'");
+                errors.emplace_back(file.name, line,
+                                    "malformed name '" + s.substr(i, end - i) + "'");
+                // Read on as a name, so the statement around it keeps its shape.
+                out.push_back(Token{Tok::kIdent, s.substr(i, end - i), 0, false, line});
+                i = end;
+                continue;
             }
             out.push_back(Token{Tok::kIdent, s.substr(i, length), 0, false, line});
             i += length;
@@ -117,15 +122,17 @@ std::vector<Token> tokenize(const SourceFile& file) {
                 ++i;
                 if (v < 0) {
                     while (i < s.size() && is_name_char(s[i])) ++i;
-                    throw builder::error_at(
-                        file.name, line, "malformed number '" + s.substr(start, i - start) + "'");
+                    digits = 0;
+                    break;
                 }
                 // Anything this long is out of every range; stop before it overflows.
                 if (++digits <= 12) t.number = t.number * (t.hex ? 16 : 10) + v;
             }
             if (digits == 0) {
-                throw builder::error_at(file.name, line,
-                                        "malformed number '" + s.substr(start, i - start) + "'");
+                errors.emplace_back(file.name, line,
+                                    "malformed number '" + s.substr(start, i - start) + "'");
+                t.number = 0;  // read on as a number
+                t.hex = false;
             }
             if (digits > 12) t.number = 1'000'000'000'000;
             if (negative) t.number = -t.number;
@@ -146,7 +153,9 @@ std::vector<Token> tokenize(const SourceFile& file) {
                     std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(c));
                     shown = hex;
                 }
-                throw builder::error_at(file.name, line, "unexpected character " + shown);
+                errors.emplace_back(file.name, line, "unexpected character " + shown);
+                ++i;
+                continue;
             }
             const Tok type = kPunctuationTokens[which];
             out.push_back(Token{type, std::string(1, c), 0, false, line});
@@ -159,26 +168,65 @@ std::vector<Token> tokenize(const SourceFile& file) {
 
 class Parser {
   public:
-    explicit Parser(const SourceFile& file) : file_(file), tokens_(tokenize(file)) {}
+    explicit Parser(const SourceFile& file) : file_(file), tokens_(tokenize(file, errors_)) {}
 
     ParsedSource parse_file() {
         ParsedSource out;
         while (peek().type != Tok::kEnd) {
-            if (is_word("const")) {
-                out.constants.push_back(parse_const());
-            } else if (is_word("script")) {
-                out.scripts.push_back(parse_script());
-            } else {
-                fail("expected 'script' or 'const', found " + describe(peek()));
+            try {
+                if (is_word("const")) {
+                    out.constants.push_back(parse_const());
+                } else if (is_word("script")) {
+                    out.scripts.push_back(parse_script());
+                } else {
+                    fail("expected 'script' or 'const', found " + describe(peek()));
+                }
+            } catch (const SourceError& e) {
+                note(e);
+                skip_to_next_definition();
             }
         }
+        out.errors = std::move(errors_);
         return out;
     }
 
   private:
     [[noreturn]] void fail(const std::string& message) { fail_at(peek().line, message); }
     [[noreturn]] void fail_at(int line, const std::string& message) {
-        throw builder::error_at(file_.name, line, message);
+        throw SourceError(file_.name, line, message);
+    }
+    // The first mistake of a line is told; what a skipped statement leaves behind on the same
+    // line would only repeat it.
+    void note(const SourceError& e) {
+        if (!errors_.empty() && errors_.back().line() == e.line()) return;
+        errors_.push_back(e);
+    }
+
+    // `script NUMBER` or `const` first on its line: where the next definition starts, even when
+    // the script before it lacks a '}'.
+    bool at_definition() const {
+        const bool first_on_line = pos_ == 0 || tokens_[pos_ - 1].line != peek().line;
+        if (!first_on_line) return false;
+        return is_word("const") || (is_word("script") && peek(1).type == Tok::kNumber);
+    }
+    void skip_to_next_definition() {
+        take();
+        while (peek().type != Tok::kEnd && !at_definition()) take();
+    }
+    // After a statement that could not be read: on to the next line, over whole blocks, and
+    // never past the '}' that closes the block being read.
+    void skip_rest_of_statement(int line) {
+        int depth = 0;
+        while (peek().type != Tok::kEnd && !at_definition()) {
+            if (depth == 0 && peek().line > line) return;
+            if (peek().type == Tok::kRBrace) {
+                if (depth == 0) return;
+                --depth;
+            } else if (peek().type == Tok::kLBrace) {
+                ++depth;
+            }
+            take();
+        }
     }
 
     const Token& peek(std::size_t ahead = 0) const {
@@ -344,11 +392,19 @@ class Parser {
         const int line = peek().line;
         expect(Tok::kLBrace, "'{'");
         while (!accept(Tok::kRBrace)) {
-            if (peek().type == Tok::kEnd) {
-                fail_at(line, "this '{' has no matching '}'");
+            if (peek().type == Tok::kEnd || at_definition()) {
+                note(SourceError(file_.name, line, "this '{' has no matching '}'", true));
+                return items;
             }
             if (accept(Tok::kSemicolon)) continue;
-            items.push_back(parse_expr());
+            const int depth = depth_;
+            try {
+                items.push_back(parse_expr());
+            } catch (const SourceError& e) {
+                note(e);
+                depth_ = depth;
+                skip_rest_of_statement(e.line());
+            }
         }
         return items;
     }
@@ -495,6 +551,7 @@ class Parser {
     }
 
     const SourceFile& file_;
+    std::vector<SourceError> errors_;
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
     int depth_ = 0;

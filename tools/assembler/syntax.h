@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assembler/assembler.h"
+#include "builder/build_error.h"
 
 namespace vellum::assembler {
 
@@ -58,12 +59,35 @@ struct ConstDecl {
     int line = 0;
 };
 
+// A mistake at one line of a source file. The assembler goes on past it, so that one run
+// reports every mistake it can tell apart.
+class SourceError : public builder::BuildError {
+  public:
+    // line_read: whether the rest of the line was still read (a '}' missing for a '{' there).
+    SourceError(const std::string& file, int line, const std::string& message,
+                bool line_read = false)
+        : builder::BuildError(builder::error_at(file, line, message)),
+          file_(file),
+          line_(line),
+          line_read_(line_read) {}
+    const std::string& file() const { return file_; }
+    int line() const { return line_; }
+    bool line_read() const { return line_read_; }
+
+  private:
+    std::string file_;
+    int line_;
+    bool line_read_;
+};
+
 struct ParsedSource {
     std::vector<ScriptDecl> scripts;
     std::vector<ConstDecl> constants;
+    // In the order found; a statement after a mistake is skipped to the next line, or to the
+    // next script when a '}' is missing, so a script with errors here is incomplete.
+    std::vector<SourceError> errors;
 };
 
-// Throws builder::BuildError "file:line: message".
 ParsedSource parse_source(const SourceFile& file);
 
 // What a written form means where it stands: braces become the block of their place, and

@@ -277,13 +277,18 @@ struct TextBox {
 
 // ".itm": 100 words.
 struct Item {
-    std::string name;                    // at most 8 characters
-    std::string description;             // at most 38
-    std::int32_t teaches = 0;            // 50: attack + 1
-    std::int32_t battle = 0;             // 47: attack + 1 used in battle
-    std::int32_t use = 0;                // 51: attack + 1, or -text box
-    std::int32_t consumption = 0;        // 73: 1 used up, 2 cannot be discarded
-    std::array<std::int32_t, 4> tags{};  // 74..77
+    std::string name;                        // at most 8 characters
+    std::string description;                 // at most 38
+    std::int32_t teaches = 0;                // 50: attack + 1
+    std::int32_t battle = 0;                 // 47: attack + 1 used in battle
+    std::int32_t use = 0;                    // 51: attack + 1, or -text box
+    std::int32_t consumption = 0;            // 73: 1 used up, 2 cannot be discarded
+    std::array<std::int32_t, 4> tags{};      // 74..77
+    std::int32_t equip_place = 0;            // 49: place + 1 (1 weapon, 2..5 places 1..4), 0 none
+    std::array<std::int32_t, 12> bonuses{};  // 54..65: to the maxima of stats 0..11
+    std::array<std::int32_t, 4> equippable_by{};  // 66..69: bit d for hero definition d
+    // 70..72: the wearer's element bits: weak to 0..7, strong to 8..15, absorbs 16..23.
+    std::array<std::int32_t, 3> element_bits{};
     WordOverrides words;
 };
 

@@ -94,6 +94,13 @@ std::string encode_items(std::span<const Item> items) {
         record.set_word(kItemUse, item.use);
         record.set_word(kItemConsumption, item.consumption);
         for (std::size_t t = 0; t < kItemTags; ++t) record.set_word(kItemTagHave + t, item.tags[t]);
+        record.set_word(kItemEquipPlace, item.equip_place);
+        for (std::size_t k = 0; k < item.bonuses.size(); ++k)
+            record.set_word(kItemStatBonusBase + k, item.bonuses[k]);
+        for (std::size_t w = 0; w < item.equippable_by.size(); ++w)
+            record.set_word(kItemEquipBits + w, item.equippable_by[w]);
+        for (std::size_t w = 0; w < item.element_bits.size(); ++w)
+            record.set_word(kItemBitsBase + w, item.element_bits[w]);
         record.set_overrides(item.words);
         records.push_back(std::move(record));
     }

@@ -17,6 +17,26 @@ void name_table_records(const TextFile& file, std::string_view kind, NameTable& 
     }
 }
 
+namespace {
+
+std::array<std::int32_t, 3> element_bits(Settings& s, std::array<std::int32_t, 3> bits) {
+    const char* keys[3] = {"weak to", "strong to", "absorbs"};
+    for (int group = 0; group < 3; ++group) {
+        const auto v = s.take(keys[group]);
+        if (!v) continue;
+        for (const auto& element : words(v->value)) {
+            const int bit = 8 * group + parse_number(v->where, element, 0, 7, "element");
+            bits[static_cast<std::size_t>(bit / 16)] |= 1 << (bit % 16);
+        }
+    }
+    return bits;
+}
+
+constexpr const char* kStatNames[12] = {"hp",    "mp",   "attack", "accuracy", "defense", "dodge",
+                                        "magic", "will", "speed",  "stat 9",   "focus",   "hits"};
+
+}  // namespace
+
 void read_items(Context& ctx, const TextFile& file) {
     for (const Section& section : file.sections) {
         Settings s(file, section.body);
@@ -58,28 +78,33 @@ void read_items(Context& ctx, const TextFile& file) {
         for (std::size_t t = 0; t < 4; ++t) {
             if (auto v = s.take(tag_keys[t])) item.tags[t] = ctx.tag(v->where, v->value);
         }
+        if (auto v = s.take("equip")) {
+            item.equip_place = trim(v->value) == "weapon"
+                                   ? 1
+                                   : parse_number(v->where, v->value, 1, 4, "equipment place") + 1;
+        }
+        for (std::size_t stat = 0; stat < 12; ++stat) {
+            if (auto v = s.take("bonus " + std::string(kStatNames[stat]))) {
+                item.bonuses[stat] = parse_number(v->where, v->value, -32768, 32767, "bonus");
+            }
+        }
+        if (auto v = s.take("equippable by")) {
+            for (const auto& name : words(v->value)) {
+                if (name == "all") {
+                    item.equippable_by.fill(-1);
+                    continue;
+                }
+                const int hero = ctx.heroes.get(v->where, name);
+                if (hero >= 64) v->where.fail("only heroes 0 to 63 can be named here");
+                item.equippable_by[static_cast<std::size_t>(hero / 16)] |= 1 << (hero % 16);
+            }
+        }
+        item.element_bits = element_bits(s, item.element_bits);
         item.words = s.take_word_overrides(100);
         s.finish();
         ctx.game.items.push_back(std::move(item));
     }
 }
-
-namespace {
-
-std::array<std::int32_t, 3> element_bits(Settings& s, std::array<std::int32_t, 3> bits) {
-    const char* keys[3] = {"weak to", "strong to", "absorbs"};
-    for (int group = 0; group < 3; ++group) {
-        const auto v = s.take(keys[group]);
-        if (!v) continue;
-        for (const auto& element : words(v->value)) {
-            const int bit = 8 * group + parse_number(v->where, element, 0, 7, "element");
-            bits[static_cast<std::size_t>(bit / 16)] |= 1 << (bit % 16);
-        }
-    }
-    return bits;
-}
-
-}  // namespace
 
 void read_heroes(Context& ctx, const TextFile& file) {
     if (file.sections.empty())
@@ -107,12 +132,9 @@ void read_heroes(Context& ctx, const TextFile& file) {
                 trim(v->value) == "average" ? -1 : parse_number(v->where, v->value, 0, 99, "level");
         }
         if (auto v = s.take("weapon")) hero.default_weapon = ctx.item(v->where, v->value);
-        static const char* const kStats[12] = {"hp",      "mp",     "attack", "accuracy",
-                                               "defense", "dodge",  "magic",  "will",
-                                               "speed",   "stat 9", "focus",  "hits"};
         for (std::size_t stat = 0; stat < 12; ++stat) {
             hero.stats[stat] = {};
-            const auto v = s.take(kStats[stat]);
+            const auto v = s.take(kStatNames[stat]);
             if (!v) continue;
             const auto values = words(v->value);
             if (values.empty() || values.size() > 2) {

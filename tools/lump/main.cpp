@@ -27,7 +27,29 @@ int usage() {
     return 2;
 }
 
+// What keeps a path from being an archive to read, said plainly; empty when it may be one. The
+// reader alone would only say it cannot open a directory, and find nothing in an empty file.
+std::string not_an_archive(const fs::path& archive) {
+    std::error_code ec;
+    const auto status = fs::status(archive, ec);
+    if (ec || !fs::exists(status)) return "";  // the reader says why it cannot open it
+    if (fs::is_directory(status)) return archive.string() + " is a directory, not an archive";
+    if (!fs::is_regular_file(status)) return archive.string() + " is not a regular file";
+    if (fs::file_size(archive, ec) == 0 && !ec) {
+        return archive.string() + " is empty: an archive holds at least one lump";
+    }
+    return "";
+}
+
+bool refuse_non_archive(const fs::path& archive) {
+    const std::string problem = not_an_archive(archive);
+    if (problem.empty()) return false;
+    std::cerr << "vellum-lump: " << problem << "\n";
+    return true;
+}
+
 int list(const fs::path& archive) {
+    if (refuse_non_archive(archive)) return 1;
     const auto index = data::read_archive_index(archive);
     for (const auto& entry : index.entries) std::cout << entry.name << " " << entry.length << "\n";
     if (!index.error.empty()) {
@@ -38,6 +60,7 @@ int list(const fs::path& archive) {
 }
 
 int extract(const fs::path& archive, const fs::path& dir, const std::string& name) {
+    if (refuse_non_archive(archive)) return 1;
     const auto index = data::read_archive_index(archive);
     if (index.entries.empty() && !index.error.empty()) {
         std::cerr << "vellum-lump: " << index.error << "\n";

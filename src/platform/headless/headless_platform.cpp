@@ -9,6 +9,7 @@
 
 #include "data/file.h"
 #include "platform/bitmap.h"
+#include "platform/stop_signal.h"
 
 namespace vellum::platform {
 namespace {
@@ -132,6 +133,12 @@ void HeadlessPlatform::apply_key_events() {
 }
 
 void HeadlessPlatform::poll_keys(KeySnapshot& down) {
+    if (now_ms_ == last_poll_ms_) {
+        if (++stalled_polls_ > kFreeStalledPolls) charge_busy_ms();
+    } else {
+        stalled_polls_ = 0;
+    }
+    last_poll_ms_ = now_ms_;
     apply_key_events();
     for (std::size_t k = 0; k < down.size(); ++k) {
         down[k] = down_[k] || latched_[k];
@@ -155,7 +162,7 @@ std::string HeadlessPlatform::take_typed_text() {
 
 bool HeadlessPlatform::close_requested() {
     if (quit_ms_ >= 0 && now_ms_ >= quit_ms_) closed_ = true;
-    return closed_;
+    return closed_ || stop_signal() != 0;
 }
 
 void HeadlessPlatform::sleep_ms(int ms) {
@@ -165,6 +172,23 @@ void HeadlessPlatform::sleep_ms(int ms) {
     // are taken before the clock moves.
     write_captures_before(until, false);
     now_ms_ = until;
+    busy_steps_ = 0;
+}
+
+void HeadlessPlatform::note_busy_steps(int steps) {
+    if (steps <= 0) return;
+    busy_steps_ += steps;
+    while (busy_steps_ >= kBusyStepsPerMs) {
+        busy_steps_ -= kBusyStepsPerMs;
+        charge_busy_ms();
+    }
+    // Nothing polls the keys while the work goes on, so the run's end is watched from here.
+    if (run_for_ms_ >= 0 && now_ms_ >= run_for_ms_) closed_ = true;
+}
+
+void HeadlessPlatform::charge_busy_ms() {
+    write_captures_before(now_ms_ + 1, false);
+    ++now_ms_;
 }
 
 CalendarTime HeadlessPlatform::calendar_time() {

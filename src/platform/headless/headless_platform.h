@@ -36,6 +36,7 @@ class HeadlessPlatform final : public Platform {
     double now_seconds() override { return static_cast<double>(now_ms_) / 1000.0; }
     void sleep_ms(int ms) override;
     CalendarTime calendar_time() override;
+    void note_busy_steps(int steps) override;
 
     // Silent music: songs are checked and remembered, never heard, so that the game's lookup,
     // conversion and volume bookkeeping run as they would with a device.
@@ -55,8 +56,17 @@ class HeadlessPlatform final : public Platform {
     const std::filesystem::path& loaded_music() const { return music_file_; }
     bool music_playing() const { return music_started_ && !music_paused_; }
 
+    // What work that never waits costs on the virtual clock: one millisecond for every
+    // kBusyStepsPerMs interpreter steps run since the clock last moved, and one for every key
+    // poll that finds the clock where the previous poll left it, once kFreeStalledPolls such
+    // polls have come in a row. Below both the work is free, as a run whose scripts wait needs.
+    static constexpr std::int64_t kBusyStepsPerMs = 1 << 16;
+    static constexpr int kFreeStalledPolls = 1000;
+
   private:
     void apply_key_events();
+    // Moves the clock for work that did not wait, writing the captures it passes.
+    void charge_busy_ms();
     void write_captures_before(std::int64_t limit_ms, bool inclusive);
 
     std::vector<TimelineEvent> events_;
@@ -68,6 +78,9 @@ class HeadlessPlatform final : public Platform {
     std::filesystem::path capture_directory_;
 
     std::int64_t now_ms_ = 0;
+    std::int64_t busy_steps_ = 0;     // since the clock last moved
+    std::int64_t last_poll_ms_ = -1;  // the clock at the end of the previous poll
+    int stalled_polls_ = 0;           // polls in a row that found the clock unmoved
     bool fullscreen_ = false;
     bool closed_ = false;
     std::vector<std::uint8_t> shown_page_;  // last presented, all 0 until then

@@ -6,9 +6,11 @@
 #include <array>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <stdexcept>
 
 #include "platform/frame.h"
+#include "platform/stop_signal.h"
 
 namespace vellum::platform {
 namespace {
@@ -149,6 +151,8 @@ int set1_code(SDL_Scancode sdl) {
     return kSet1FromSdl[static_cast<std::size_t>(index)];
 }
 
+constexpr int kAltCode = 56;
+
 [[noreturn]] void fail(const char* what) {
     throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
@@ -194,11 +198,23 @@ void SdlPlatform::open_window(bool fullscreen) {
 
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Vellum", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kWindowWidth, kWindowHeight, flags);
     if (!window_) fail("Can't open the window");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    // Below one page a pixel would be a fraction of a window pixel and the picture would smear.
+    SDL_SetWindowMinimumSize(window_, kPageWidth, kPageHeight);
+    // Without graphics hardware an accelerated renderer is a software rasteriser behind a
+    // graphics API, with a pool of threads and a hundred megabytes: SDL's own software renderer
+    // draws the same picture for a fraction of either.
+    const bool hardware = std::filesystem::exists("/dev/dri");
+    // The software renderer draws into the window's surface, which SDL would otherwise make
+    // through that same rasteriser.
+    if (!hardware) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (hardware) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_ && !hardware) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    }
     if (!renderer_) fail("Can't draw in the window");
     if (!create_frame_buffer()) fail("Can't create the window's frame buffer");
     SDL_StartTextInput();
@@ -222,9 +238,13 @@ void SdlPlatform::set_fullscreen(bool on) {
 }
 
 void SdlPlatform::present(PageView page, const Palette6& palette) {
+    // Standing still, most ticks present what is already shown: then nothing is made, copied
+    // or handed to the window system at all, and otherwise only the rows that changed are made.
+    const RowSpan rows = picture_.show(page, palette);
+    if (rows.empty()) return;
     std::copy(page.begin(), page.end(), shown_page_.begin());
     shown_palette_ = palette;
-    draw();
+    draw(rows.first, rows.last);
 }
 
 SdlPlatform::Rect SdlPlatform::picture_rect() const {
@@ -243,13 +263,16 @@ SdlPlatform::Rect SdlPlatform::picture_rect() const {
     return r;
 }
 
-void SdlPlatform::draw() {
+void SdlPlatform::draw(int first, int last) {
     if (!renderer_ || !frame_buffer_) return;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(frame_buffer_, nullptr, &pixels, &pitch) == 0) {
-        render_frame(PageView(shown_page_.data(), kPageBytes), argb_palette(shown_palette_),
-                     static_cast<std::uint8_t*>(pixels), pitch);
+    // A locked texture's old contents are not kept: only the locked rows are made, every pixel
+    // of them, and only they are uploaded.
+    const SDL_Rect rows{0, 2 * first, kWindowWidth, 2 * (last - first + 1)};
+    if (SDL_LockTexture(frame_buffer_, &rows, &pixels, &pitch) == 0) {
+        render_frame_rows(PageView(shown_page_.data(), kPageBytes), argb_palette(shown_palette_),
+                          static_cast<std::uint8_t*>(pixels), pitch, first, last);
         SDL_UnlockTexture(frame_buffer_);
     }
     const Rect r = picture_rect();
@@ -269,6 +292,12 @@ bool SdlPlatform::handle_event(const SDL_Event& event) {
             // The game repeats keys by itself; the system's repeats would double it.
             if (event.key.repeat) return false;
             const int code = set1_code(event.key.keysym.scancode);
+            if (code == kAltCode && held_[kAltCode] == 0) {
+                alt_down_at_ = now_seconds();
+                alt_alone_ = true;
+            } else if (code > 0) {
+                alt_alone_ = false;
+            }
             if (code > 0) {
                 auto& held = held_[static_cast<std::size_t>(code)];
                 if (held < 255) ++held;
@@ -328,10 +357,16 @@ void SdlPlatform::pump_events() {
 
 void SdlPlatform::poll_keys(KeySnapshot& down) {
     pump_events();
+    const bool alt_held_back =
+        held_[kAltCode] > 0 && alt_alone_ && now_seconds() - alt_down_at_ < kAltChordSeconds;
     for (std::size_t k = 0; k < down.size(); ++k) {
         down[k] = held_[k] > 0 || latched_[k];
     }
     latched_.fill(false);
+    if (alt_held_back) {
+        down[kAltCode] = false;
+        latched_[kAltCode] = true;  // a later poll still sees the press
+    }
     if (run_for_ms_ >= 0 && now_seconds() * 1000.0 >= static_cast<double>(run_for_ms_)) {
         closed_ = true;
     }
@@ -346,7 +381,12 @@ std::string SdlPlatform::take_typed_text() {
 
 bool SdlPlatform::close_requested() {
     pump_events();
-    return closed_;
+    return closed_ || stop_signal() != 0;
+}
+
+void SdlPlatform::set_window_title(const std::string& title) {
+    title_ = title;
+    if (window_) SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 bool SdlPlatform::pointer_scale(PointerScale& scale) const {
@@ -403,9 +443,14 @@ void SdlPlatform::sleep_ms(int ms) {
     // Long waits go in short steps with the events pumped in between, so the window still
     // redraws and the close button still works during a fade or a pause.
     constexpr double kStepMs = 16.0;
+    // The tick's own wait comes in 5 ms sleeps: pumping at each would wake the window system
+    // three times as often as a step needs.
     const double until = now_seconds() + std::max(ms, 0) / 1000.0;
     for (;;) {
-        pump_events();
+        if ((now_seconds() - last_pump_seconds_) * 1000.0 >= kStepMs) {
+            pump_events();
+            last_pump_seconds_ = now_seconds();
+        }
         const double left_ms = (until - now_seconds()) * 1000.0;
         if (left_ms <= 0.0) return;
         SDL_Delay(static_cast<Uint32>(std::ceil(std::min(left_ms, kStepMs))));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_joystick.h"
 #include "platform/sdl/sdl_music.h"
@@ -38,6 +39,7 @@ class SdlPlatform final : public Platform {
     void poll_keys(KeySnapshot& down) override;
     std::string take_typed_text() override;
     bool close_requested() override;
+    void set_window_title(const std::string& title) override;
 
     MouseReading read_mouse() override;
     void set_mouse_position(int x, int y) override;
@@ -75,7 +77,9 @@ class SdlPlatform final : public Platform {
     // True when the picture must be drawn again.
     bool handle_event(const SDL_Event& event);
     bool create_frame_buffer();
-    void draw();
+    // Makes page rows first to last of the window's picture again from the shown page, then
+    // shows the whole picture.
+    void draw(int first = 0, int last = kPageHeight - 1);
     Rect picture_rect() const;
     // The pointer comes in window coordinates, which differ from the renderer's pixels on
     // high-density screens; false while either size is unknown or empty.
@@ -93,14 +97,23 @@ class SdlPlatform final : public Platform {
 
     std::vector<std::uint8_t> shown_page_;  // the last presented page, for redraws
     Palette6 shown_palette_{};
+    ShownPicture picture_;  // what the window's picture was last made from
 
     // How many of the physical keys behind each code are down: both Ctrl keys are 29, the
     // arrows share their codes with the keypad, and letting go of one must not release the other.
     std::array<std::uint8_t, kKeyCount> held_{};
     KeySnapshot latched_{};  // went down since the last poll
     std::string typed_;
+    // Alt alone is the game's menu key, but a person always presses it a moment before the
+    // Enter of Alt+Enter: for a short while after it goes down with no other key, it is held
+    // back, so that the Enter arrives with it and the game sees the shortcut whole.
+    static constexpr double kAltChordSeconds = 0.25;
+    double alt_down_at_ = 0.0;
+    bool alt_alone_ = false;
+    std::string title_ = "Vellum";
 
     std::uint64_t clock_start_ = 0;
+    double last_pump_seconds_ = -1e9;  // when sleeping last let the events in
     double clock_frequency_ = 1.0;
 
     SdlJoysticks joysticks_;
