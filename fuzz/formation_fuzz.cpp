@@ -50,11 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::error_code ignored;
     fs::remove(data::kDebugLogName, ignored);
 
-    platform::HeadlessPlatform platform({}, 600000, *scratch_dir);
-    game::Game game(platform);
-    game.working_directory = *scratch_dir;
-    game.game_prefix = (*scratch_dir / "fz").string();
-    display::open_display(game.display.video, platform);
+    // One player for every run, its game made fresh each time: opening the display afresh
+    // for each of thousands of battles would cost more than the battles.
+    static platform::HeadlessPlatform platform({}, -1, *scratch_dir);
+    static game::Game& game = []() -> game::Game& {
+        static game::Game g(platform);
+        g.working_directory = *scratch_dir;
+        g.game_prefix = (*scratch_dir / "fz").string();
+        display::open_display(g.display.video, platform);
+        return g;
+    }();
+    game.state() = game::GameState{};
+    game.random.seed(0);
     script::create_stack(game.script);
     game.general_data[data::kGenHighestEnemy] = static_cast<std::int8_t>(data[3]);
     game.party.hero_ids[0] = 1;
