@@ -213,7 +213,8 @@ void battle_menu_step(game::Game& game, BattleState& b, int h) {
     const int last = std::clamp(b.item_entry[static_cast<std::size_t>(h)], 0, kMenuEntries - 1);
     if (pressed(game, input::kControlMenu)) {
         close_menu(b);
-        b.next_hero = static_cast<int>(wrap_step(h, 0, kHeroes - 1, -1));
+        // The rotation steps on from h, so the next ready hero is offered the menu first.
+        b.next_hero = h;
         return;
     }
     if (pressed(game, input::kControlUp))

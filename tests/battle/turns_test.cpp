@@ -168,3 +168,25 @@ TEST(EndCheck, AnEnemysRewardsCountOnceHoweverLongItDies) {
 
 }  // namespace
 }  // namespace vellum::battle
+
+namespace vellum::battle {
+namespace {
+
+TEST(HeroMenus, CancellingOffersTheNextReadyHeroFirst) {
+    test::BattleGame t;
+    t.begin(0);
+    t.b.ready[0] = t.b.ready[1] = true;
+    t.b.hero_menu = 0;
+    t.b.next_hero = 0;
+    t.game.controls[input::kControlMenu] = 2;
+    hero_menu_step(t.game, t.b);
+    EXPECT_EQ(t.b.hero_menu, -1);
+    EXPECT_TRUE(t.b.ready[0]) << "the hero stays ready";
+    t.game.controls.fill(0);
+    t.b.flee_count = 0;
+    t.steps(1);
+    EXPECT_EQ(t.b.hero_menu, 1);
+}
+
+}  // namespace
+}  // namespace vellum::battle
