@@ -74,11 +74,12 @@ std::vector<TimelineEvent> walk_up_and_down() {
 }
 
 // The window's picture of the page just presented, as the window makes it: the rows that
-// changed since the last present, through the palette, into the window's pixel format.
+// changed since the last present, through the palette, into the window's pixel format, at the
+// page's size (the window's renderer does the scaling).
 struct WindowPicture {
     platform::ShownPicture shown;
     std::vector<std::uint8_t> pixels =
-        std::vector<std::uint8_t>(platform::kWindowWidth * platform::kWindowHeight * 4);
+        std::vector<std::uint8_t>(platform::kPageWidth * platform::kPageHeight * 4);
 
     void take(vellum::game::Game& game) {
         const auto& video = game.display.video;
@@ -86,10 +87,10 @@ struct WindowPicture {
         const platform::PageView view(page.data(), page.size());
         const platform::RowSpan rows = shown.show(view, video.displayed_palette);
         if (!rows.empty()) {
-            constexpr int kPitch = platform::kWindowWidth * 4;
-            platform::render_frame_rows(view, shown.colours(),
-                                        pixels.data() + 2 * rows.first * kPitch, kPitch,
-                                        rows.first, rows.last);
+            constexpr int kPitch = platform::kPageWidth * 4;
+            platform::render_picture_rows(view, shown.colours(),
+                                          pixels.data() + rows.first * kPitch, kPitch, rows.first,
+                                          rows.last);
         }
         benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();

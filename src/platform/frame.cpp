@@ -15,24 +15,21 @@ ArgbPalette argb_palette(const Palette6& palette) {
     return colours;
 }
 
-void render_frame(PageView page, const ArgbPalette& colours, std::uint8_t* frame, int pitch) {
-    render_frame_rows(page, colours, frame, pitch, 0, kPageHeight - 1);
+void render_picture(PageView page, const ArgbPalette& colours, std::uint8_t* picture,
+                    int pitch) {
+    render_picture_rows(page, colours, picture, pitch, 0, kPageHeight - 1);
 }
 
-void render_frame_rows(PageView page, const ArgbPalette& colours, std::uint8_t* frame, int pitch,
-                       int first, int last) {
+void render_picture_rows(PageView page, const ArgbPalette& colours, std::uint8_t* picture,
+                         int pitch, int first, int last) {
     for (int y = std::max(first, 0); y <= std::min(last, kPageHeight - 1); ++y) {
         const std::uint8_t* src = page.data() + y * kPageWidth;
-        std::uint8_t* even = frame + static_cast<std::ptrdiff_t>(2 * (y - first)) * pitch;
-        std::uint8_t* odd = even + pitch;
-        for (int x = 0; x < kPageWidth; x += 2) {
-            // Two page pixels make one 16-byte run of the window row, the same in both rows
-            // of the block: writing the second row directly is cheaper than copying the first
-            // back out of memory. memcpy keeps it free of alignment and aliasing assumptions.
-            const std::uint32_t run[4] = {colours[src[x]], colours[src[x]], colours[src[x + 1]],
-                                          colours[src[x + 1]]};
-            std::memcpy(even + 8 * x, run, sizeof run);
-            std::memcpy(odd + 8 * x, run, sizeof run);
+        std::uint8_t* dst = picture + static_cast<std::ptrdiff_t>(y - first) * pitch;
+        // Four pixels to a store; memcpy keeps it free of alignment and aliasing assumptions.
+        for (int x = 0; x < kPageWidth; x += 4) {
+            const std::uint32_t run[4] = {colours[src[x]], colours[src[x + 1]], colours[src[x + 2]],
+                                          colours[src[x + 3]]};
+            std::memcpy(dst + 4 * x, run, sizeof run);
         }
     }
 }
@@ -45,7 +42,7 @@ RowSpan ShownPicture::show(PageView page, const Palette6& palette) {
         page_.assign(page.begin(), page.end());
         return {0, kPageHeight - 1};
     }
-    // Rows compare at the speed of a copy; making a row again costs twenty times that.
+    // Rows compare at the speed of a copy; making a row again costs several times that.
     int first = 0;
     while (first < kPageHeight &&
            std::memcmp(row(page_.data(), first), row(page.data(), first), kPageWidth) == 0) {

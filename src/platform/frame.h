@@ -1,6 +1,8 @@
 #pragma once
-// The window's picture from a page: every page pixel becomes a 2 x 2 block of ARGB8888 through
-// the palette. The SDL window draws with this, and the benchmark measures the same code.
+// The window's picture from a page: every page pixel becomes one 32-bit pixel (blue in the low
+// byte, then green, red and an opaque top byte) through the palette, at the page's own size; the
+// window scales the picture by a whole multiple when it shows it. The SDL window draws with
+// this, and the benchmark measures the same code.
 
 #include <array>
 #include <cstdint>
@@ -15,12 +17,12 @@ using ArgbPalette = std::array<std::uint32_t, 256>;
 // Opaque ARGB8888 for each colour, components through expand_6bit.
 ArgbPalette argb_palette(const Palette6& palette);
 
-// Fills a kWindowWidth x kWindowHeight frame whose rows are pitch bytes apart (at least
-// kWindowWidth * 4, a multiple of 4).
-void render_frame(PageView page, const ArgbPalette& colours, std::uint8_t* frame, int pitch);
-// Page rows first to last only, into a frame whose first row is window row 2 * first.
-void render_frame_rows(PageView page, const ArgbPalette& colours, std::uint8_t* frame, int pitch,
-                       int first, int last);
+// Fills a kPageWidth x kPageHeight picture whose rows are pitch bytes apart (at least
+// kPageWidth * 4, a multiple of 4).
+void render_picture(PageView page, const ArgbPalette& colours, std::uint8_t* picture, int pitch);
+// Page rows first to last only, into a picture whose first row is page row first.
+void render_picture_rows(PageView page, const ArgbPalette& colours, std::uint8_t* picture,
+                         int pitch, int first, int last);
 
 // Page rows, inclusive; empty when last < first.
 struct RowSpan {

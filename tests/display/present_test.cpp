@@ -9,7 +9,7 @@
 namespace vellum::platform {
 namespace {
 
-TEST(WindowFrame, EveryPagePixelIsATwoByTwoBlockThroughThePalette) {
+TEST(WindowFrame, EveryPagePixelIsOnePicturePixelThroughThePalette) {
     Palette6 palette{};
     palette[3 * 1 + 0] = 63;
     palette[3 * 2 + 1] = 32;
@@ -24,23 +24,21 @@ TEST(WindowFrame, EveryPagePixelIsATwoByTwoBlockThroughThePalette) {
     page[0] = 1;
     page[319] = 2;
     page[199 * 320 + 5] = 3;
-    constexpr int kPitch = kWindowWidth * 4 + 64;  // a texture may pad its rows
-    std::vector<std::uint8_t> frame(static_cast<std::size_t>(kPitch) * kWindowHeight, 0xEE);
-    render_frame(PageView(page.data(), kPageBytes), colours, frame.data(), kPitch);
+    page[7 * 320 + 6] = 2;  // the third of a run of four
+    constexpr int kPitch = kPageWidth * 4 + 64;  // a texture may pad its rows
+    std::vector<std::uint8_t> picture(static_cast<std::size_t>(kPitch) * kPageHeight, 0xEE);
+    render_picture(PageView(page.data(), kPageBytes), colours, picture.data(), kPitch);
 
     auto at = [&](int x, int y) {
         std::uint32_t v;
-        std::memcpy(&v, frame.data() + y * kPitch + x * 4, 4);
+        std::memcpy(&v, picture.data() + y * kPitch + x * 4, 4);
         return v;
     };
-    for (auto [x, y, c] : {std::tuple{0, 0, 1}, {638, 0, 2}, {10, 398, 3}, {2, 0, 0}}) {
+    for (auto [x, y, c] : {std::tuple{0, 0, 1}, {319, 0, 2}, {5, 199, 3}, {6, 7, 2}, {1, 0, 0},
+                           {318, 0, 0}, {4, 199, 0}, {6, 199, 0}, {5, 7, 0}, {7, 7, 0}}) {
         EXPECT_EQ(at(x, y), colours[c]) << x << ", " << y;
-        EXPECT_EQ(at(x + 1, y), colours[c]);
-        EXPECT_EQ(at(x, y + 1), colours[c]);
-        EXPECT_EQ(at(x + 1, y + 1), colours[c]);
     }
-    EXPECT_EQ(at(12, 398), colours[0]);
-    EXPECT_EQ(frame[kWindowWidth * 4], 0xEE);  // the padding is left alone
+    EXPECT_EQ(picture[kPageWidth * 4], 0xEE);  // the padding is left alone
 }
 
 // The window makes again only the rows a present changed, and nothing when nothing did.
@@ -66,12 +64,12 @@ TEST(WindowFrame, OnlyChangedRowsAreMadeAgain) {
     EXPECT_EQ(shown.colours(), argb_palette(palette));
 
     // The rows made alone are those rows of the whole picture.
-    constexpr int kPitch = kWindowWidth * 4;
-    std::vector<std::uint8_t> whole(static_cast<std::size_t>(kPitch) * kWindowHeight);
-    render_frame(view(), shown.colours(), whole.data(), kPitch);
-    std::vector<std::uint8_t> part(static_cast<std::size_t>(kPitch) * 2 * 146, 0xEE);
-    render_frame_rows(view(), shown.colours(), part.data(), kPitch, 5, 150);
-    EXPECT_EQ(std::memcmp(part.data(), whole.data() + 10 * kPitch, part.size()), 0);
+    constexpr int kPitch = kPageWidth * 4;
+    std::vector<std::uint8_t> whole(static_cast<std::size_t>(kPitch) * kPageHeight);
+    render_picture(view(), shown.colours(), whole.data(), kPitch);
+    std::vector<std::uint8_t> part(static_cast<std::size_t>(kPitch) * 146, 0xEE);
+    render_picture_rows(view(), shown.colours(), part.data(), kPitch, 5, 150);
+    EXPECT_EQ(std::memcmp(part.data(), whole.data() + 5 * kPitch, part.size()), 0);
 }
 
 }  // namespace

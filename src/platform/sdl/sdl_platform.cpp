@@ -223,9 +223,15 @@ void SdlPlatform::open_window(bool fullscreen) {
 
 bool SdlPlatform::create_frame_buffer() {
     if (frame_buffer_) SDL_DestroyTexture(frame_buffer_);
-    frame_buffer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, kWindowWidth, kWindowHeight);
-    return frame_buffer_ != nullptr;
+    // At the page's size, a quarter of the pixels of the window's picture to make and upload:
+    // the renderer scales it by a whole multiple, sampling the nearest pixel (the hint is set
+    // before the texture exists). Without an alpha channel nothing is blended, and the format is
+    // the window's usual one, so a software renderer copies the picture rather than converting it.
+    frame_buffer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                      SDL_TEXTUREACCESS_STREAMING, kPageWidth, kPageHeight);
+    if (!frame_buffer_) return false;
+    SDL_SetTextureBlendMode(frame_buffer_, SDL_BLENDMODE_NONE);
+    return true;
 }
 
 void SdlPlatform::set_fullscreen(bool on) {
@@ -269,10 +275,10 @@ void SdlPlatform::draw(int first, int last) {
     int pitch = 0;
     // A locked texture's old contents are not kept: only the locked rows are made, every pixel
     // of them, and only they are uploaded.
-    const SDL_Rect rows{0, 2 * first, kWindowWidth, 2 * (last - first + 1)};
+    const SDL_Rect rows{0, first, kPageWidth, last - first + 1};
     if (SDL_LockTexture(frame_buffer_, &rows, &pixels, &pitch) == 0) {
-        render_frame_rows(PageView(shown_page_.data(), kPageBytes), argb_palette(shown_palette_),
-                          static_cast<std::uint8_t*>(pixels), pitch, first, last);
+        render_picture_rows(PageView(shown_page_.data(), kPageBytes), argb_palette(shown_palette_),
+                            static_cast<std::uint8_t*>(pixels), pitch, first, last);
         SDL_UnlockTexture(frame_buffer_);
     }
     const Rect r = picture_rect();

@@ -90,7 +90,7 @@ class SdlPlatform final : public Platform {
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* frame_buffer_ = nullptr;  // kWindowWidth x kWindowHeight, ARGB8888
+    SDL_Texture* frame_buffer_ = nullptr;  // kPageWidth x kPageHeight, XRGB8888
     bool fullscreen_ = false;
     bool closed_ = false;
     std::int64_t run_for_ms_ = -1;
