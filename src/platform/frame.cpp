@@ -167,7 +167,9 @@ PictureUpdate ShownPicture::show(PageView page, const Palette6& palette) {
         } else {
             differing_columns(row, place, update.left[i], update.right[i]);
         }
-        std::memcpy(place, row, kPageWidth);
+        // The rest of the row is the same already.
+        const int left = update.left[i];
+        std::memcpy(place + left, row + left, static_cast<std::size_t>(update.right[i] - left));
     }
     return update;
 }
