@@ -1,6 +1,6 @@
 // The two drawing paths of every tick against the floor they cannot beat: drawing a full
-// screen of map tiles against copying one page, and turning a page into the window's ARGB
-// picture against writing the window's bytes. The figures that matter are the ratios printed
+// screen of map tiles against copying one page, and turning a page into the window's 32-bit
+// picture against writing the picture's bytes. The figures that matter are the ratios printed
 // at the end, not the times.
 
 #include <benchmark/benchmark.h>
@@ -24,15 +24,15 @@ namespace {
 namespace display = vellum::display;
 namespace platform = vellum::platform;
 
-constexpr int kWindowBytes = platform::kWindowWidth * platform::kWindowHeight * 4;
+constexpr int kPictureBytes = platform::kPageWidth * platform::kPageHeight * 4;
 
 struct Fixture {
     display::Video video;
     display::MapView view;
     vellum::data::WordBuffer tiles;
     vellum::data::WordBuffer pass;
-    std::vector<std::uint8_t> frame = std::vector<std::uint8_t>(kWindowBytes);
-    std::vector<std::uint8_t> window_source = std::vector<std::uint8_t>(kWindowBytes, 0x5A);
+    std::vector<std::uint8_t> frame = std::vector<std::uint8_t>(kPictureBytes);
+    std::vector<std::uint8_t> picture_source = std::vector<std::uint8_t>(kPictureBytes, 0x5A);
     platform::ArgbPalette colours{};
 
     Fixture() {
@@ -102,32 +102,32 @@ void BM_CopyPage(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyPage);
 
-// What the window does on every present: the palette's colours, then the doubled picture.
+// What the window does on every present: the palette's colours, then the picture.
 void BM_PresentPage(benchmark::State& state) {
     Fixture& f = fixture();
     platform::Palette6 palette{};
     for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i % 64);
     for (auto _ : state) {
-        platform::render_frame(platform::PageView(f.video.pages[0].data(), display::kPageBytes),
-                               platform::argb_palette(palette), f.frame.data(),
-                               platform::kWindowWidth * 4);
+        platform::render_picture(platform::PageView(f.video.pages[0].data(), display::kPageBytes),
+                                 platform::argb_palette(palette), f.frame.data(),
+                                 platform::kPageWidth * 4);
         benchmark::DoNotOptimize(f.frame.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * kWindowBytes);
+    state.SetBytesProcessed(state.iterations() * kPictureBytes);
 }
 BENCHMARK(BM_PresentPage);
 
-void BM_CopyWindowBytes(benchmark::State& state) {
+void BM_CopyPictureBytes(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
-        std::memcpy(f.frame.data(), f.window_source.data(), kWindowBytes);
+        std::memcpy(f.frame.data(), f.picture_source.data(), kPictureBytes);
         benchmark::DoNotOptimize(f.frame.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * kWindowBytes);
+    state.SetBytesProcessed(state.iterations() * kPictureBytes);
 }
-BENCHMARK(BM_CopyWindowBytes);
+BENCHMARK(BM_CopyPictureBytes);
 
 
 }  // namespace
@@ -138,5 +138,5 @@ int main(int argc, char** argv) {
     return bench::run_and_report(argc, argv,
                                  {bench::ratio("BM_DrawMapLayer", "BM_CopyPage", 2.0),
                                   bench::ratio("BM_DrawMapLayerAligned", "BM_CopyPage", 2.0),
-                                  bench::ratio("BM_PresentPage", "BM_CopyWindowBytes", 2.0)});
+                                  bench::ratio("BM_PresentPage", "BM_CopyPictureBytes", 2.0)});
 }

@@ -74,23 +74,28 @@ std::vector<TimelineEvent> walk_up_and_down() {
 }
 
 // The window's picture of the page just presented, as the window makes it: the rows that
-// changed since the last present, through the palette, into the window's pixel format.
+// changed or scrolled into view since the last present, through the palette, into the window's
+// pixel format, at the page's size (the window's renderer does the scaling).
 struct WindowPicture {
     platform::ShownPicture shown;
+    std::int64_t rows_made = 0;
     std::vector<std::uint8_t> pixels =
-        std::vector<std::uint8_t>(platform::kWindowWidth * platform::kWindowHeight * 4);
+        std::vector<std::uint8_t>(platform::kPageWidth * platform::kPageHeight * 4);
 
     void take(vellum::game::Game& game) {
         const auto& video = game.display.video;
         const auto& page = video.pages[static_cast<std::size_t>(video.show_page)];
         const platform::PageView view(page.data(), page.size());
-        const platform::RowSpan rows = shown.show(view, video.displayed_palette);
-        if (!rows.empty()) {
-            constexpr int kPitch = platform::kWindowWidth * 4;
-            platform::render_frame_rows(view, shown.colours(),
-                                        pixels.data() + 2 * rows.first * kPitch, kPitch,
-                                        rows.first, rows.last);
-        }
+        const platform::PictureUpdate update = shown.show(view, video.displayed_palette);
+        rows_made += update.remade;
+        constexpr int kPitch = platform::kPageWidth * 4;
+        platform::make_picture_rows(
+            view, shown.colours(), update,
+            [this](int first, int, int left, int, int& pitch) {
+                pitch = kPitch;
+                return pixels.data() + first * kPitch + left * 4;
+            },
+            [] {});
         benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();
     }
@@ -109,12 +114,15 @@ void make_npcs_wander(vellum::game::Game& game) {
 
 struct Town {
     bool walking;
+    bool with_picture = true;
     std::unique_ptr<vellum::test::LoadedGame> loaded;
     WindowPicture picture;
     std::int64_t ticks = 0;
     std::int64_t still_ticks = 0;
 
-    explicit Town(bool walk) : walking(walk) { start(); }
+    explicit Town(bool walk, bool picture = true) : walking(walk), with_picture(picture) {
+        start();
+    }
 
     void start() {
         loaded.reset();
@@ -137,7 +145,7 @@ struct Town {
         auto& game = loaded->game;
         const auto before = game.walkabout.trail[0];
         vellum::play::walkabout_tick(game);
-        picture.take(game);
+        if (with_picture) picture.take(game);
         const auto& after = game.walkabout.trail[0];
         if (after.x == before.x && after.y == before.y) ++still_ticks;
         ++ticks;
@@ -149,6 +157,12 @@ Town& walking_town() {
     return instance;
 }
 
+// The same walk without the window's picture: the game's own work.
+Town& walking_town_alone() {
+    static Town instance(true, false);
+    return instance;
+}
+
 Town& town_with_box() {
     static Town instance(false);
     return instance;
@@ -156,6 +170,7 @@ Town& town_with_box() {
 
 void run_town(benchmark::State& state, Town& town) {
     const std::int64_t still_before = town.still_ticks;
+    const std::int64_t rows_before = town.picture.rows_made;
     for (auto _ : state) {
         if (town.ticks >= kTimelineTicks) {
             state.PauseTiming();
@@ -165,12 +180,20 @@ void run_town(benchmark::State& state, Town& town) {
         town.tick();
     }
     state.counters["still"] = static_cast<double>(town.still_ticks - still_before);
+    // Rows of the window's picture made a tick.
+    state.counters["rows"] = benchmark::Counter(
+        static_cast<double>(town.picture.rows_made - rows_before), benchmark::Counter::kAvgIterations);
 }
 
 void BM_WalkaboutTick(benchmark::State& state) {
     run_town(state, walking_town());
 }
 BENCHMARK(BM_WalkaboutTick);
+
+void BM_WalkaboutGameAlone(benchmark::State& state) {
+    run_town(state, walking_town_alone());
+}
+BENCHMARK(BM_WalkaboutGameAlone);
 
 void BM_WalkaboutTickTextBox(benchmark::State& state) {
     run_town(state, town_with_box());
@@ -294,19 +317,9 @@ int main(int argc, char** argv) {
     if (!towns_do_what_they_say()) return 1;
     page_source();
     namespace bench = vellum::bench;
-    // Walking scrolls the whole page every tick, so its picture is all made again: the tick
-    // less a whole picture is the game's own work.
-    bench::Ratio walking_work{"(BM_WalkaboutTick - BM_WindowPicture) / BM_CopyPage",
-                              [](const bench::Times& t, std::size_t k) {
-                                  const double tick = bench::time_of(t, "BM_WalkaboutTick", k);
-                                  const double picture = bench::time_of(t, "BM_WindowPicture", k);
-                                  const double copy = bench::time_of(t, "BM_CopyPage", k);
-                                  return tick > 0 && picture > 0 && copy > 0
-                                             ? (tick - picture) / copy
-                                             : -1;
-                              }};
     return bench::run_and_report(argc, argv,
-                                 {bench::ratio("BM_WalkaboutTick", "BM_CopyPage", 5.0), walking_work,
+                                 {bench::ratio("BM_WalkaboutTick", "BM_CopyPage", 5.0),
+                                  bench::ratio("BM_WalkaboutGameAlone", "BM_CopyPage"),
                                   bench::ratio("BM_WalkaboutTickTextBox", "BM_CopyPage", 6.0),
                                   bench::ratio("BM_WindowPicture", "BM_CopyPage"),
                                   bench::ratio("BM_NpcTick/0", "BM_CopyPage"),

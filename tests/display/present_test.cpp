@@ -9,7 +9,7 @@
 namespace vellum::platform {
 namespace {
 
-TEST(WindowFrame, EveryPagePixelIsATwoByTwoBlockThroughThePalette) {
+TEST(WindowFrame, EveryPagePixelIsOnePicturePixelThroughThePalette) {
     Palette6 palette{};
     palette[3 * 1 + 0] = 63;
     palette[3 * 2 + 1] = 32;
@@ -24,54 +24,179 @@ TEST(WindowFrame, EveryPagePixelIsATwoByTwoBlockThroughThePalette) {
     page[0] = 1;
     page[319] = 2;
     page[199 * 320 + 5] = 3;
-    constexpr int kPitch = kWindowWidth * 4 + 64;  // a texture may pad its rows
-    std::vector<std::uint8_t> frame(static_cast<std::size_t>(kPitch) * kWindowHeight, 0xEE);
-    render_frame(PageView(page.data(), kPageBytes), colours, frame.data(), kPitch);
+    page[7 * 320 + 6] = 2;  // the third of a run of four
+    constexpr int kPitch = kPageWidth * 4 + 64;  // a texture may pad its rows
+    std::vector<std::uint8_t> picture(static_cast<std::size_t>(kPitch) * kPageHeight, 0xEE);
+    render_picture(PageView(page.data(), kPageBytes), colours, picture.data(), kPitch);
 
     auto at = [&](int x, int y) {
         std::uint32_t v;
-        std::memcpy(&v, frame.data() + y * kPitch + x * 4, 4);
+        std::memcpy(&v, picture.data() + y * kPitch + x * 4, 4);
         return v;
     };
-    for (auto [x, y, c] : {std::tuple{0, 0, 1}, {638, 0, 2}, {10, 398, 3}, {2, 0, 0}}) {
+    for (auto [x, y, c] : {std::tuple{0, 0, 1}, {319, 0, 2}, {5, 199, 3}, {6, 7, 2}, {1, 0, 0},
+                           {318, 0, 0}, {4, 199, 0}, {6, 199, 0}, {5, 7, 0}, {7, 7, 0}}) {
         EXPECT_EQ(at(x, y), colours[c]) << x << ", " << y;
-        EXPECT_EQ(at(x + 1, y), colours[c]);
-        EXPECT_EQ(at(x, y + 1), colours[c]);
-        EXPECT_EQ(at(x + 1, y + 1), colours[c]);
     }
-    EXPECT_EQ(at(12, 398), colours[0]);
-    EXPECT_EQ(frame[kWindowWidth * 4], 0xEE);  // the padding is left alone
+    EXPECT_EQ(picture[kPageWidth * 4], 0xEE);  // the padding is left alone
+}
+
+// The window keeps the picture as a ring of rows (see PictureUpdate); this plays the window,
+// applying every update to such a ring, and reads the ring back in page order.
+struct RingWindow {
+    ShownPicture shown;
+    std::vector<std::uint8_t> ring = std::vector<std::uint8_t>(kPageBytes * 4, 0xEE);
+    int offset = 0;
+
+    PictureUpdate present(const std::vector<std::uint8_t>& page, const Palette6& palette) {
+        const PictureUpdate update = shown.show(PageView(page.data(), kPageBytes), palette);
+        make_picture_rows(
+            PageView(page.data(), kPageBytes), shown.colours(), update,
+            [&](int first, int count, int left, int width, int& pitch) {
+                EXPECT_GE(first, 0);
+                EXPECT_LE(first + count, kPageHeight);
+                EXPECT_GE(left, 0);
+                EXPECT_LE(left + width, kPageWidth);
+                pitch = kPageWidth * 4;
+                return ring.data() + first * pitch + left * 4;
+            },
+            [] {});
+        offset = update.offset;
+        return update;
+    }
+    std::vector<std::uint8_t> in_page_order() const {
+        std::vector<std::uint8_t> picture(ring.size());
+        for (int y = 0; y < kPageHeight; ++y) {
+            const int p = (y + offset) % kPageHeight;
+            std::memcpy(picture.data() + y * kPageWidth * 4, ring.data() + p * kPageWidth * 4,
+                        kPageWidth * 4);
+        }
+        return picture;
+    }
+};
+
+std::vector<int> remade_rows(const PictureUpdate& update) {
+    std::vector<int> rows;
+    for (int y = 0; y < kPageHeight; ++y) {
+        if (update.remake[static_cast<std::size_t>(y)]) rows.push_back(y);
+    }
+    EXPECT_EQ(static_cast<int>(rows.size()), update.remade);
+    return rows;
+}
+
+// Every row of the page different from every other, as a map is.
+std::vector<std::uint8_t> varied_page(int seed) {
+    std::vector<std::uint8_t> page(kPageBytes);
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        page[i] = static_cast<std::uint8_t>((i + static_cast<std::size_t>(seed)) * 7 +
+                                            (i + static_cast<std::size_t>(seed)) / 320 * 3);
+    }
+    return page;
 }
 
 // The window makes again only the rows a present changed, and nothing when nothing did.
 TEST(WindowFrame, OnlyChangedRowsAreMadeAgain) {
-    std::vector<std::uint8_t> page(kPageBytes);
-    for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::uint8_t>(i * 7);
+    std::vector<std::uint8_t> page = varied_page(0);
     Palette6 palette{};
     palette[5] = 40;
-    const auto view = [&] { return PageView(page.data(), kPageBytes); };
-    ShownPicture shown;
-    const auto rows = [&] {
-        const RowSpan r = shown.show(view(), palette);
-        return std::pair{r.first, r.last};
-    };
-    EXPECT_EQ(rows(), std::pair(0, 199)) << "the first present";
-    EXPECT_TRUE(shown.show(view(), palette).empty()) << "the same again";
+    RingWindow window;
+    EXPECT_EQ(window.present(page, palette).remade, kPageHeight) << "the first present";
+    EXPECT_TRUE(window.present(page, palette).empty()) << "the same again";
     page[5 * 320 + 319] ^= 1;
     page[150 * 320] ^= 1;
-    EXPECT_EQ(rows(), std::pair(5, 150));
-    EXPECT_TRUE(shown.show(view(), palette).empty());
+    const PictureUpdate two = window.present(page, palette);
+    EXPECT_EQ(remade_rows(two), (std::vector{5, 150}));
+    // Only the pixels that changed.
+    EXPECT_EQ(two.left[5], 319);
+    EXPECT_EQ(two.right[5], 320);
+    EXPECT_EQ(two.left[150], 0);
+    EXPECT_EQ(two.right[150], 1);
+    EXPECT_TRUE(window.present(page, palette).empty());
     palette[5] = 41;
-    EXPECT_EQ(rows(), std::pair(0, 199)) << "new colours";
-    EXPECT_EQ(shown.colours(), argb_palette(palette));
+    EXPECT_EQ(window.present(page, palette).remade, kPageHeight) << "new colours";
+    EXPECT_EQ(window.shown.colours(), argb_palette(palette));
 
     // The rows made alone are those rows of the whole picture.
-    constexpr int kPitch = kWindowWidth * 4;
-    std::vector<std::uint8_t> whole(static_cast<std::size_t>(kPitch) * kWindowHeight);
-    render_frame(view(), shown.colours(), whole.data(), kPitch);
-    std::vector<std::uint8_t> part(static_cast<std::size_t>(kPitch) * 2 * 146, 0xEE);
-    render_frame_rows(view(), shown.colours(), part.data(), kPitch, 5, 150);
-    EXPECT_EQ(std::memcmp(part.data(), whole.data() + 10 * kPitch, part.size()), 0);
+    constexpr int kPitch = kPageWidth * 4;
+    std::vector<std::uint8_t> whole(static_cast<std::size_t>(kPitch) * kPageHeight);
+    render_picture(PageView(page.data(), kPageBytes), window.shown.colours(), whole.data(),
+                   kPitch);
+    std::vector<std::uint8_t> part(static_cast<std::size_t>(kPitch) * 146, 0xEE);
+    render_picture_rows(PageView(page.data(), kPageBytes), window.shown.colours(), part.data(),
+                        kPitch, 5, 150);
+    EXPECT_EQ(std::memcmp(part.data(), whole.data() + 5 * kPitch, part.size()), 0);
+    EXPECT_EQ(window.in_page_order(), whole);
+}
+
+// A page that scrolled up or down has its rows already made moved, not made again: only those
+// that came into view or changed are. Whatever the scrolls, the picture is the page's.
+TEST(WindowFrame, AScrolledPageMakesOnlyTheRowsThatCameIntoView) {
+    Palette6 palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i % 64);
+    // The page shows a tall world from row top; a figure that stays in the middle of the page
+    // is drawn over rows 90 to 109 when figure is set.
+    std::vector<std::uint8_t> world(static_cast<std::size_t>(kPageWidth) * 600);
+    for (std::size_t i = 0; i < world.size(); ++i) {
+        world[i] = static_cast<std::uint8_t>(i * 7 + i / 320 * 3);
+    }
+    const auto page_at = [&](int top, bool figure) {
+        std::vector<std::uint8_t> page(world.begin() + top * kPageWidth,
+                                       world.begin() + (top + kPageHeight) * kPageWidth);
+        if (figure) {
+            for (int y = 90; y < 110; ++y) {
+                page[static_cast<std::size_t>(y * 320 + 150 + top % 7)] = 0;
+            }
+        }
+        return page;
+    };
+    // The rows made again, as inclusive ranges; {{0, 199}} is all of them.
+    struct Step {
+        int top;
+        bool figure;
+        std::vector<std::pair<int, int>> remade;
+    };
+    const Step steps[] = {
+        {200, false, {{0, 199}}},              // the first present
+        {204, false, {{196, 199}}},            // walking down: four new rows at the bottom
+        {208, true, {{90, 109}, {196, 199}}},  // and the figure appears
+        // The last scroll again; the figure moved with the page, so it is drawn anew where it
+        // is and where it was.
+        {212, true, {{86, 109}, {196, 199}}},
+        {212, true, {}},                      // standing
+        {208, true, {{0, 3}, {90, 113}}},     // back up
+        {190, false, {{0, 17}, {108, 127}}},  // a longer scroll, found by searching
+        {400, false, {{0, 199}}},             // too far: all of it
+        {219, false, {{0, 199}}},
+        {200, false, {{0, 18}}},  // up by 19
+        {200, false, {}},
+    };
+    RingWindow window;
+    for (const Step& step : steps) {
+        const auto page = page_at(step.top, step.figure);
+        const PictureUpdate update = window.present(page, palette);
+        std::vector<int> expected;
+        for (auto [from, to] : step.remade) {
+            for (int y = from; y <= to; ++y) expected.push_back(y);
+        }
+        EXPECT_EQ(remade_rows(update), expected) << "top " << step.top;
+        std::vector<std::uint8_t> whole(kPageBytes * 4);
+        render_picture(PageView(page.data(), kPageBytes), window.shown.colours(), whole.data(),
+                       kPageWidth * 4);
+        EXPECT_EQ(window.in_page_order(), whole) << "top " << step.top;
+    }
+    // A window that lost its picture makes all of it again from the shown page, which is kept
+    // in the picture's order.
+    PictureUpdate all;
+    all.remake_all();
+    std::vector<std::uint8_t> again(window.ring.size());
+    make_picture_rows(
+        window.shown.ring(), window.shown.colours(), all,
+        [&](int first, int, int left, int, int& pitch) {
+            pitch = kPageWidth * 4;
+            return again.data() + first * pitch + left * 4;
+        },
+        [] {});
+    EXPECT_EQ(again, window.ring);
 }
 
 }  // namespace

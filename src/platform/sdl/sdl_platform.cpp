@@ -160,7 +160,7 @@ constexpr int kAltCode = 56;
 }  // namespace
 
 SdlPlatform::SdlPlatform(std::int64_t run_for_ms)
-    : run_for_ms_(run_for_ms), shown_page_(kPageBytes, 0) {
+    : run_for_ms_(run_for_ms) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         fail("Can't start SDL");
     }
@@ -223,9 +223,15 @@ void SdlPlatform::open_window(bool fullscreen) {
 
 bool SdlPlatform::create_frame_buffer() {
     if (frame_buffer_) SDL_DestroyTexture(frame_buffer_);
-    frame_buffer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, kWindowWidth, kWindowHeight);
-    return frame_buffer_ != nullptr;
+    // At the page's size, a quarter of the pixels of the window's picture to make and upload:
+    // the renderer scales it by a whole multiple, sampling the nearest pixel (the hint is set
+    // before the texture exists). Without an alpha channel nothing is blended, and the format is
+    // the window's usual one, so a software renderer copies the picture rather than converting it.
+    frame_buffer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                      SDL_TEXTUREACCESS_STREAMING, kPageWidth, kPageHeight);
+    if (!frame_buffer_) return false;
+    SDL_SetTextureBlendMode(frame_buffer_, SDL_BLENDMODE_NONE);
+    return true;
 }
 
 void SdlPlatform::set_fullscreen(bool on) {
@@ -239,12 +245,10 @@ void SdlPlatform::set_fullscreen(bool on) {
 
 void SdlPlatform::present(PageView page, const Palette6& palette) {
     // Standing still, most ticks present what is already shown: then nothing is made, copied
-    // or handed to the window system at all, and otherwise only the rows that changed are made.
-    const RowSpan rows = picture_.show(page, palette);
-    if (rows.empty()) return;
-    std::copy(page.begin(), page.end(), shown_page_.begin());
-    shown_palette_ = palette;
-    draw(rows.first, rows.last);
+    // or handed to the window system at all, and otherwise only the rows that changed or came
+    // into view are made.
+    const PictureUpdate update = picture_.show(page, palette);
+    if (!update.empty()) draw(page, update);
 }
 
 SdlPlatform::Rect SdlPlatform::picture_rect() const {
@@ -263,23 +267,44 @@ SdlPlatform::Rect SdlPlatform::picture_rect() const {
     return r;
 }
 
-void SdlPlatform::draw(int first, int last) {
+void SdlPlatform::draw() {
+    // The shown page is kept in the picture's order, so making every picture row from it needs
+    // no offset.
+    PictureUpdate all;
+    all.remake_all();
+    draw(picture_.ring(), all);
+}
+
+void SdlPlatform::draw(PageView page, const PictureUpdate& update) {
     if (!renderer_ || !frame_buffer_) return;
-    void* pixels = nullptr;
-    int pitch = 0;
-    // A locked texture's old contents are not kept: only the locked rows are made, every pixel
+    // A locked texture's old contents are not kept: only the locked areas are made, every pixel
     // of them, and only they are uploaded.
-    const SDL_Rect rows{0, 2 * first, kWindowWidth, 2 * (last - first + 1)};
-    if (SDL_LockTexture(frame_buffer_, &rows, &pixels, &pitch) == 0) {
-        render_frame_rows(PageView(shown_page_.data(), kPageBytes), argb_palette(shown_palette_),
-                          static_cast<std::uint8_t*>(pixels), pitch, first, last);
-        SDL_UnlockTexture(frame_buffer_);
-    }
+    SDL_Texture* texture = frame_buffer_;
+    make_picture_rows(
+        page, picture_.colours(), update,
+        [texture](int first, int count, int left, int width, int& pitch) -> std::uint8_t* {
+            void* pixels = nullptr;
+            const SDL_Rect rows{left, first, width, count};
+            if (SDL_LockTexture(texture, &rows, &pixels, &pitch) != 0) return nullptr;
+            return static_cast<std::uint8_t*>(pixels);
+        },
+        [texture] { SDL_UnlockTexture(texture); });
+    const int offset = picture_.offset();
     const Rect r = picture_rect();
-    const SDL_Rect dest{r.x, r.y, r.w, r.h};
+    const int k = r.h / kPageHeight;
+    // The ring's two parts, each scaled by the same whole multiple: page row 0 is picture row
+    // offset.
+    const int top = kPageHeight - offset;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, frame_buffer_, nullptr, &dest);
+    const SDL_Rect upper_src{0, offset, kPageWidth, top};
+    const SDL_Rect upper_dest{r.x, r.y, r.w, top * k};
+    SDL_RenderCopy(renderer_, frame_buffer_, &upper_src, &upper_dest);
+    if (offset > 0) {
+        const SDL_Rect lower_src{0, 0, kPageWidth, offset};
+        const SDL_Rect lower_dest{r.x, r.y + top * k, r.w, offset * k};
+        SDL_RenderCopy(renderer_, frame_buffer_, &lower_src, &lower_dest);
+    }
     SDL_RenderPresent(renderer_);
 }
 

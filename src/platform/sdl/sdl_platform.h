@@ -77,9 +77,11 @@ class SdlPlatform final : public Platform {
     // True when the picture must be drawn again.
     bool handle_event(const SDL_Event& event);
     bool create_frame_buffer();
-    // Makes page rows first to last of the window's picture again from the shown page, then
-    // shows the whole picture.
-    void draw(int first = 0, int last = kPageHeight - 1);
+    // Makes the rows of the window's picture the update asks for from the page, then shows the
+    // whole picture; without one, makes every row from the shown page (after the window lost
+    // its contents or changed its size).
+    void draw(PageView page, const PictureUpdate& update);
+    void draw();
     Rect picture_rect() const;
     // The pointer comes in window coordinates, which differ from the renderer's pixels on
     // high-density screens; false while either size is unknown or empty.
@@ -90,14 +92,12 @@ class SdlPlatform final : public Platform {
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* frame_buffer_ = nullptr;  // kWindowWidth x kWindowHeight, ARGB8888
+    SDL_Texture* frame_buffer_ = nullptr;  // kPageWidth x kPageHeight, XRGB8888
     bool fullscreen_ = false;
     bool closed_ = false;
     std::int64_t run_for_ms_ = -1;
 
-    std::vector<std::uint8_t> shown_page_;  // the last presented page, for redraws
-    Palette6 shown_palette_{};
-    ShownPicture picture_;  // what the window's picture was last made from
+    ShownPicture picture_;  // what the window's picture was last made from, for redraws
 
     // How many of the physical keys behind each code are down: both Ctrl keys are 29, the
     // arrows share their codes with the keypad, and letting go of one must not release the other.
