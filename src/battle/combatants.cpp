@@ -170,6 +170,9 @@ void death_checks(game::Game& game, BattleState& b) {
 }
 
 void spawn_enemies(game::Game& game, BattleState& b, int id1, int count) {
+    // No more can come than there are slots; a count from the file beyond that, with an enemy
+    // that cannot be loaded (which leaves its slot free), would try it tens of thousands of times.
+    count = std::min(count, kEnemies);
     for (int n = 0; n < count; ++n) {
         int slot = -1;
         for (int k = 0; k < kEnemies && slot < 0; ++k) {

@@ -1,5 +1,6 @@
 #include "battle/attacks.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "battle/combatants.h"
@@ -252,6 +253,15 @@ TEST(Spawning, HitsSpawnIntoTheLowestFreeSlotsAndUnknownEnemiesLeaveThemEmpty) {
     strike(s.game, s.b, 4);
     EXPECT_FALSE(visible(s.b, 7));
     EXPECT_EQ(s.b.formation[static_cast<std::size_t>(formation_slot_word(3, kSlotEnemy))], 0);
+
+    // A wild count from the file tries no more often than there are slots.
+    const auto log = std::filesystem::current_path() / kDebugLogName;
+    std::filesystem::remove(log);
+    enemy_word(s.b, 4, kEnemySpawnOnPlainHit) = 40;
+    enemy_word(s.b, 4, kEnemySpawnCount) = 30000;
+    strike(s.game, s.b, 4);
+    const std::string lines = test::read_file(log);
+    EXPECT_LE(std::count(lines.begin(), lines.end(), '\n'), kEnemies);
 }
 
 TEST(Chains, AnAttackThatChainsToItselfAtOnceStopsAfterTheCap) {
