@@ -13,6 +13,7 @@ inline constexpr int kKeyLeftShift = 42;
 inline constexpr int kKeyC = 46;
 inline constexpr int kKeyV = 47;
 inline constexpr int kKeyRightShift = 54;
+inline constexpr int kKeySpace = 57;
 inline constexpr int kKeyF1 = 59;
 inline constexpr int kKeyF4 = 62;
 inline constexpr int kKeyF5 = 63;

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "input/controls.h"
 #include "input/keys.h"
+#include "input/scan_codes.h"
 #include "input/text_keys.h"
 #include "menu/screen.h"
 #include "party/party.h"
@@ -17,10 +18,6 @@
 namespace vellum::menu {
 namespace {
 
-constexpr int kBackspace = 14;
-constexpr int kSpace = 57;
-constexpr int kLeftShift = 42;
-constexpr int kRightShift = 54;
 constexpr int kFirstTextKey = 2;
 constexpr int kLastTextKey = 53;
 constexpr int kLongestName = data::kHeroNameChars;
@@ -28,14 +25,14 @@ constexpr int kLongestName = data::kHeroNameChars;
 }  // namespace
 
 void text_entry(const input::Keyboard& keyboard, std::string& text, int max_length) {
-    if (input::key_value(keyboard, kBackspace) >= 2 && !text.empty()) text.pop_back();
+    if (input::key_value(keyboard, input::kKeyBackspace) >= 2 && !text.empty()) text.pop_back();
     if (static_cast<int>(text.size()) >= max_length) return;
-    if (input::key_value(keyboard, kSpace) >= 2) {
+    if (input::key_value(keyboard, input::kKeySpace) >= 2) {
         text.push_back(' ');
         return;
     }
     const bool shift =
-        input::key_value(keyboard, kLeftShift) > 0 || input::key_value(keyboard, kRightShift) > 0;
+        input::key_value(keyboard, input::kKeyLeftShift) > 0 || input::key_value(keyboard, input::kKeyRightShift) > 0;
     for (int code = kFirstTextKey; code <= kLastTextKey; ++code) {
         if (input::key_value(keyboard, code) < 2) continue;
         const char c = input::text_key(code, shift);
@@ -78,7 +75,7 @@ void name_hero(game::Game& game, int slot) {
     for (;;) {
         begin_screen_tick(game);
         display::draw_box(video, 160, 100, 168, 32, 1, video.draw_page);
-        if (pressed(game, input::kControlUse) && input::key_value(game.keyboard, kSpace) == 0)
+        if (pressed(game, input::kControlUse) && input::key_value(game.keyboard, input::kKeySpace) == 0)
             break;
         if (pressed(game, input::kControlMenu)) name = original;
         text_entry(game.keyboard, name, limit);
