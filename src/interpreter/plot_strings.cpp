@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/attacks.h"
 #include "data/debug_log.h"
 #include "data/general_data.h"
 #include "data/global_text.h"
@@ -32,11 +33,6 @@ constexpr int kHeroNameSlots = 40;  // party slots 0..39 are open to the name co
 constexpr int kHighestItem = 255;
 constexpr int kHighestGlobalText = 80;
 constexpr int kGlobalTextMax = 255;
-// General-data word 34: the last attack of the game.
-constexpr int kAttackRecordBytes = 80;
-constexpr int kAttackNameLength = 24;
-constexpr int kAttackNameFirst = 26;
-constexpr int kAttackNameMax = 10;
 
 bool valid_string(std::int64_t n) {
     return n >= 0 && n < kPlotStringCount;
@@ -60,17 +56,9 @@ std::int32_t cut_to_limit(std::string& text) {
 }
 
 std::string attack_name(const game::Game& game, std::int64_t attack) {
-    data::WordBuffer record(kAttackRecordBytes / 2, 0);
-    data::RecordTarget target;
-    data::set_record_target(target, record, kAttackRecordBytes);
-    data::load_record(target, game.game_prefix + ".dt6", attack);
-    const auto length = data::clamp(record[kAttackNameLength], 0, kAttackNameMax);
-    std::string name;
-    for (std::int64_t i = 0; i < length; ++i) {
-        const std::int32_t code = record[static_cast<std::size_t>(kAttackNameFirst + i)];
-        if (valid_code(code)) name += static_cast<char>(code);
-    }
-    return name;
+    data::WordBuffer record(data::kAttackRecordWords, 0);
+    data::load_attack_record(game.game_prefix, attack, record);
+    return data::attack_name(record);
 }
 
 PlotString& string_at(game::Game& game, std::int64_t n) {
