@@ -20,6 +20,7 @@
 #include "display/pages.h"
 #include "input/controls.h"
 #include "party/party.h"
+#include "page_copy.h"
 #include "ratio_reporter.h"
 #include "script/memory.h"
 #include "support/loaded_game.h"
@@ -76,15 +77,6 @@ Fight& fight() {
     return instance;
 }
 
-std::vector<std::uint8_t>& page_source() {
-    static std::vector<std::uint8_t> bytes = [] {
-        std::vector<std::uint8_t> b(vellum::display::kPageBytes);
-        for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(i * 7);
-        return b;
-    }();
-    return bytes;
-}
-
 void BM_BattleTick(benchmark::State& state) {
     Fight& f = fight();
     const std::int64_t attacks_before = f.attacks_started;
@@ -100,17 +92,7 @@ void BM_BattleTick(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleTick);
 
-void BM_CopyPage(benchmark::State& state) {
-    auto& from = page_source();
-    std::vector<std::uint8_t> to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * vellum::display::kPageBytes);
-}
-BENCHMARK(BM_CopyPage);
+BENCHMARK(vellum::bench::BM_CopyPage)->Name("BM_CopyPage");
 
 // The fight must really be fought: a battle where nobody acts would make the tick cheaper.
 bool attacks_play() {
@@ -132,7 +114,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!attacks_play()) return 1;
-    page_source();
+    vellum::bench::page_source();
     namespace bench = vellum::bench;
     return bench::run_and_report(argc, argv, {bench::ratio("BM_BattleTick", "BM_CopyPage", 8.0)});
 }

@@ -27,6 +27,7 @@
 #include "party/party.h"
 #include "platform/frame.h"
 #include "play/walkabout_loop.h"
+#include "page_copy.h"
 #include "ratio_reporter.h"
 #include "support/fixtures.h"
 #include "support/game_fixture.h"
@@ -251,26 +252,7 @@ void BM_NpcTick(benchmark::State& state) {
 }
 BENCHMARK(BM_NpcTick)->Arg(0)->Arg(50)->Arg(150)->Arg(300);
 
-std::vector<std::uint8_t>& page_source() {
-    static std::vector<std::uint8_t> bytes = [] {
-        std::vector<std::uint8_t> b(vellum::display::kPageBytes);
-        for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(i * 7);
-        return b;
-    }();
-    return bytes;
-}
-
-void BM_CopyPage(benchmark::State& state) {
-    auto& from = page_source();
-    std::vector<std::uint8_t> to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * vellum::display::kPageBytes);
-}
-BENCHMARK(BM_CopyPage);
+BENCHMARK(vellum::bench::BM_CopyPage)->Name("BM_CopyPage");
 
 // The walk must mostly walk, and the box must be open: a leader stuck at a wall, or a box that
 // closed, would make the tick look cheaper.
@@ -315,7 +297,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!towns_do_what_they_say()) return 1;
-    page_source();
+    vellum::bench::page_source();
     namespace bench = vellum::bench;
     return bench::run_and_report(argc, argv,
                                  {bench::ratio("BM_WalkaboutTick", "BM_CopyPage", 5.0),
