@@ -13,6 +13,7 @@
 #include "data/general_data.h"
 #include "data/numbers.h"
 #include "game/game.h"
+#include "game/gold.h"
 #include "inventory/inventory.h"
 #include "party/party.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 using namespace data;
 
-constexpr std::int64_t kGoldLimit = 1000000000;
 constexpr int kCaptionTicks = 40;
 // An attack that chains to itself at once, every time, would hold time still for ever.
 constexpr int kMostInstantChains = 16;
@@ -340,8 +340,7 @@ void pay_costs(game::Game& game, BattleState& b, int a) {
         std::int64_t m = std::max<std::int64_t>(random_spread(game.random, std::abs(money), 50), 1);
         if (money < 0) m = -m;
         show_number(b, a, (money < 0 ? "+" : "") + std::to_string(std::llabs(m)) + "$");
-        game.party.gold =
-            static_cast<std::int32_t>(clamp(std::int64_t{game.party.gold} - m, 0, kGoldLimit));
+        game::change_gold(game.party, -m);
     }
 }
 

@@ -5,12 +5,12 @@
 
 #include "data/numbers.h"
 #include "game/game.h"
+#include "game/gold.h"
 #include "interpreter/commands.h"
 #include "interpreter/slot_arguments.h"
 #include "inventory/equipment.h"
 #include "inventory/inventory.h"
 #include "party/party.h"
-#include "walkabout/text_box.h"
 
 namespace vellum::interpreter {
 
@@ -99,13 +99,6 @@ void equip_command(game::Game& game, int slot) {
     inventory::equip(game, item_id, slot, place, default_weapon(game.party, slot));
 }
 
-// Gold stays within 0..2,000,000,000, the bound text boxes keep too, so no sum can overflow.
-// Money already above it (from a save) is not cut down by a change that does not raise it.
-void set_gold(game::Game& game, std::int64_t amount) {
-    const std::int64_t highest = std::max<std::int64_t>(walkabout::kMostGold, game.party.gold);
-    game.party.gold = static_cast<std::int32_t>(data::clamp(amount, 0, highest));
-}
-
 // Each pass moves one item; a full (or empty) bag ends the loop, whatever the count.
 template <bool (*Move)(game::Game& game, int id)>
 void move_items(game::Game& game) {
@@ -132,17 +125,17 @@ void item_count(game::Game& game) {
 }
 
 void add_gold(game::Game& game) {
-    set_gold(game, std::int64_t{game.party.gold} + game.script.args[0]);
+    game::change_gold(game.party, game.script.args[0]);
 }
 
 void take_gold(game::Game& game) {
-    set_gold(game, std::int64_t{game.party.gold} - game.script.args[0]);
+    game::change_gold(game.party, -std::int64_t{game.script.args[0]});
 }
 
 void pay_gold(game::Game& game) {
     const std::int32_t price = game.script.args[0];
     if (game.party.gold >= price) {
-        set_gold(game, std::int64_t{game.party.gold} - price);
+        game::change_gold(game.party, -std::int64_t{price});
         game.script.script_value = -1;
     } else {
         game.script.script_value = 0;

@@ -16,6 +16,7 @@
 #include "display/pages.h"
 #include "display/text.h"
 #include "game/game.h"
+#include "game/gold.h"
 #include "input/keys.h"
 #include "inventory/inventory.h"
 #include "party/party.h"
@@ -311,8 +312,7 @@ void close_text_box(game::Game& game) {
     }
     if ((t.flags & kBoxRestoreMusic) != 0) play_map_song(game);
     if (condition(game, kBoxMoneyTag)) {
-        game.party.gold = static_cast<std::int32_t>(
-            data::clamp(std::int64_t{game.party.gold} + t.words[kBoxMoney], 0, kMostGold));
+        game::change_gold(game.party, t.words[kBoxMoney]);
     }
     if (condition(game, kBoxBattleTag)) {
         const auto outcome = battle::fight_from_box(game, t.words[kBoxBattleFormation], t.number);

@@ -19,8 +19,6 @@ using enum data::TextBoxAppearance;
 using enum data::TextBoxFlag;
 using enum data::TextBoxWord;
 
-inline constexpr int kMostGold = 2000000000;
-
 // Opens the box, or the one its "instead" chain leads to; false when a script took its place
 // and no box is shown.
 bool show_text_box(game::Game& game, int box);
