@@ -1,8 +1,9 @@
 #pragma once
 // The player's state in two lifetimes. A Session lives as long as the process: the platform,
 // where things are, the keyboard and joysticks, the pages and the music device. A GameState
-// lives for one game: the party, the bag, tags, globals, the map, the walkabout and the script
-// machine. Starting a new game assigns a fresh GameState and nothing else is reset by hand.
+// lives for one game: the party, the bag, tags, globals, the map, the walkabout, the vehicle,
+// the shops' stock and the script machine. Starting a new game assigns a fresh GameState and
+// nothing else is reset by hand.
 //
 // Game is both at once, so that an operation spanning subsystems takes one `Game&` and reads
 // `game.party` or `game.keyboard` alike; a primitive takes only the part it touches.
@@ -25,6 +26,8 @@
 #include "game/party_state.h"
 #include "game/script_globals.h"
 #include "game/script_machine.h"
+#include "game/shop_state.h"
+#include "game/vehicle_state.h"
 #include "game/walkabout_state.h"
 #include "input/controls.h"
 #include "input/joystick.h"
@@ -88,6 +91,8 @@ struct GameState {
     script::Machine script;
     walkabout::MapState map;
     walkabout::State walkabout;
+    walkabout::VehicleState vehicle;
+    shop::ShopStock shop_stock{};
 };
 
 struct Game : Session, GameState {
