@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "battle/combatants.h"
+#include "display/pages.h"
+#include "display/text.h"
 #include "data/enemy_format.h"
 #include "game/gold.h"
 #include "input/controls.h"
 #include "inventory/inventory.h"
 #include "party/party.h"
 #include "support/battle_fixture.h"
+#include "support/screen_text.h"
 
 namespace vellum::battle {
 namespace {
@@ -148,17 +151,32 @@ TEST(RewardScreens, TheyReportLevelsSpellsAndItemsAndPutTheItemsInTheBag) {
     add_found_item(t.b, 1);
     add_found_item(t.b, 1);
     pay_rewards(t.game, t.b);
-    int ticks = 0;
-    std::string message;
-    while (t.b.victory > 0 && ticks < 50) {
+    struct Line {
+        std::string text;
+        int y;
+    };
+    const std::vector<Line> expected[] = {
+        {{"Found 3 Gold!", 16}, {"Gained 30 Exp!", 28}},
+        {{"Level up for Ann", 12}, {"Level up for Bo", 22}},
+        {{"Ann learned Hit", 22}},
+        {{"Found 2 Gem", 22}},
+    };
+    auto& video = t.game.display.video;
+    for (const auto& lines : expected) {
         t.game.controls.fill(0);
-        if (ticks % 2 == 1) t.game.controls[input::kControlMenu] = 2;
         reward_screen_step(t.game, t.b);
-        if (!t.b.learned_message.empty()) message = t.b.learned_message;
-        ++ticks;
+        const auto page = display::page_pixels(video, video.draw_page);
+        for (const Line& line : lines) {
+            EXPECT_TRUE(test::shows_text(page, line.text, display::center_text_x(line.text, 160),
+                                         line.y, 15))
+                << line.text;
+        }
+        t.game.controls[input::kControlMenu] = 2;
+        reward_screen_step(t.game, t.b);
     }
-    EXPECT_EQ(t.b.victory, -1);
-    EXPECT_EQ(message, "Ann learned Hit");
+    t.game.controls.fill(0);
+    reward_screen_step(t.game, t.b);
+    EXPECT_EQ(t.b.victory, -1) << "no more items";
     EXPECT_EQ(inventory::entry(t.game.inventory, 0), 2 * 256 + 2) << "two gems";
 }
 
