@@ -43,7 +43,7 @@ using namespace vellum;
 
 constexpr std::size_t kHeaderBytes = 12;
 constexpr int kMostTicks = 80;
-constexpr int kMostRewardTicks = 400;
+constexpr int kMostRewardTicks = 150;
 
 const fs::path* scratch_dir = nullptr;
 
@@ -149,9 +149,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The enemies' death displays, then the screens, pressed on by the input's keys again.
         for (int tick = 0; tick < kMostRewardTicks && !b->ended; ++tick) {
             const std::size_t n = size - keys;
-            const std::uint8_t k = n > 0 ? data[keys + static_cast<std::size_t>(tick) % n] : 0x10;
+            const std::uint8_t k = n > 0 ? data[keys + static_cast<std::size_t>(tick) % n] : 0;
             for (int c = 0; c < 7; ++c)
                 game.controls[static_cast<std::size_t>(c)] = (k >> c & 1) != 0 ? 2 : 0;
+            // Every fourth tick use is pressed whatever the input says, so the screens end.
+            if (tick % 4 == 3) game.controls[4] = 2;
             game.keyboard.key_state.fill(0);
             battle::battle_step(game, *b);
             if (game.script.stack_words < base) __builtin_trap();
