@@ -92,8 +92,9 @@ void level_screen(game::Game& game, BattleState& b) {
         any = true;
         const std::string& name = game.party.hero_names[static_cast<std::size_t>(c)];
         const std::string text =
-            gained == 1 ? battle_text(game, 149, "Level up for", 20) + " " + name
-                        : plain(gained) + " " + battle_text(game, 151, "levels for", 20) + " " + name;
+            gained == 1
+                ? battle_text(game, 149, "Level up for", 20) + " " + name
+                : plain(gained) + " " + battle_text(game, 151, "levels for", 20) + " " + name;
         line(game, text, 10 * c + 12);
     }
     if (!any) b.victory = kSpellScreen;
@@ -118,15 +119,14 @@ void spell_screen(game::Game& game, BattleState& b) {
         const int hero = bit / kBitsPerHero;
         const int list = bit % kBitsPerHero / party::kSpellsPerList;
         const int entry = bit % party::kSpellsPerList;
-        const std::int32_t spell = game.party.spell_lists[static_cast<std::size_t>(hero)]
-                                                         [static_cast<std::size_t>(list)]
-                                                         [static_cast<std::size_t>(entry)];
+        const std::int32_t spell =
+            game.party.spell_lists[static_cast<std::size_t>(hero)][static_cast<std::size_t>(list)]
+                                  [static_cast<std::size_t>(entry)];
         data::WordBuffer attack(data::kAttackRecordWords, 0);
         if (spell >= 1) data::load_attack_record(game.game_prefix, spell - 1, attack);
         b.learned_shown = bit;
         b.learned_message = game.party.hero_names[static_cast<std::size_t>(hero)] + " " +
-                            battle_text(game, 124, "learned", 10) + " " +
-                            data::attack_name(attack);
+                            battle_text(game, 124, "learned", 10) + " " + data::attack_name(attack);
     }
     reward_box(game);
     line(game, b.learned_message, 22);
@@ -147,10 +147,9 @@ void item_screen(game::Game& game, BattleState& b) {
         b.found_added = true;
         for (int n = 0; n < found.count; ++n) inventory::add_item(game, found.item + 1);
     }
-    const std::string text = found.count == 1
-                                 ? battle_text(game, 139, "Found a", 10) + " " + name
-                                 : battle_text(game, 141, "Found", 10) +
-                                       data::number_text(found.count) + " " + name;
+    const std::string text = found.count == 1 ? battle_text(game, 139, "Found a", 10) + " " + name
+                                              : battle_text(game, 141, "Found", 10) +
+                                                    data::number_text(found.count) + " " + name;
     reward_box(game);
     line(game, text, 22);
     if (pressed(game)) {
@@ -184,11 +183,11 @@ void add_enemy_rewards(game::Game& game, BattleState& b, int c) {
     if (b.rewards_counted[i]) return;
     // Once, however many ticks the enemy stays dying.
     b.rewards_counted[i] = true;
-    b.gold_pool = std::min(
-        kGoldPoolCap, b.gold_pool + std::max(0, enemy_word(b, c, data::kEnemyGold)));
-    b.experience_pool = std::min(
-        kExperiencePoolCap,
-        b.experience_pool + std::max(0, enemy_word(b, c, data::kEnemyExperience)));
+    b.gold_pool =
+        std::min(kGoldPoolCap, b.gold_pool + std::max(0, enemy_word(b, c, data::kEnemyGold)));
+    b.experience_pool =
+        std::min(kExperiencePoolCap,
+                 b.experience_pool + std::max(0, enemy_word(b, c, data::kEnemyExperience)));
     if (dropped(game, enemy_word(b, c, data::kEnemyDropChance))) {
         add_found_item(b, enemy_word(b, c, data::kEnemyDropItem));
     } else if (dropped(game, enemy_word(b, c, data::kEnemyRareDropChance))) {
@@ -221,8 +220,9 @@ void pay_rewards(game::Game& game, BattleState& b) {
     }
     b.learned_spells.fill(0);
     for (int c = 0; c < kHeroes; ++c) {
-        const party::BattleHpMp table{&stat(b, c, party::kStatHp, 0), &stat(b, c, party::kStatHp, 1),
-                                      &stat(b, c, party::kStatMp, 0), &stat(b, c, party::kStatMp, 1)};
+        const party::BattleHpMp table{
+            &stat(b, c, party::kStatHp, 0), &stat(b, c, party::kStatHp, 1),
+            &stat(b, c, party::kStatMp, 0), &stat(b, c, party::kStatMp, 1)};
         party::apply_level_ups(game, c, table, b.learned_spells);
     }
     b.learned_scan = 0;
@@ -234,11 +234,20 @@ void pay_rewards(game::Game& game, BattleState& b) {
 
 void reward_screen_step(game::Game& game, BattleState& b) {
     switch (b.victory) {
-        case kGoldScreen: gold_screen(game, b); break;
-        case kLevelScreen: level_screen(game, b); break;
-        case kSpellScreen: spell_screen(game, b); break;
-        case kItemScreen: item_screen(game, b); break;
-        default: break;
+        case kGoldScreen:
+            gold_screen(game, b);
+            break;
+        case kLevelScreen:
+            level_screen(game, b);
+            break;
+        case kSpellScreen:
+            spell_screen(game, b);
+            break;
+        case kItemScreen:
+            item_screen(game, b);
+            break;
+        default:
+            break;
     }
 }
 

@@ -10,10 +10,10 @@
 #include "menu/main_menu.h"
 #include "menu/naming.h"
 #include "menu/order_team.h"
-#include "party/party.h"
 #include "menu/screen.h"
 #include "menu/spell_menu.h"
 #include "menu/status_screen.h"
+#include "party/party.h"
 
 namespace vellum::interpreter {
 

@@ -61,8 +61,8 @@ std::int64_t mp_cost(const game::Game& game, int slot, data::ConstWordSpan attac
 }
 
 std::int32_t& level_mp(game::Game& game, int slot, int entry) {
-    return game.party.level_mp[static_cast<std::size_t>(slot)]
-                              [static_cast<std::size_t>(entry / kColumns)];
+    return game.party
+        .level_mp[static_cast<std::size_t>(slot)][static_cast<std::size_t>(entry / kColumns)];
 }
 
 void rebuild(game::Game& game, SpellMenu& menu) {
@@ -132,9 +132,8 @@ void cast(game::Game& game, SpellMenu& menu) {
             menu.mode = SpellMode::spells;
             return;
         }
-        stats[party::kCurrent][party::kStatMp] = static_cast<std::int32_t>(
-            std::min<std::int64_t>(std::max<std::int64_t>(mp - cost, 0),
-                                   stats[party::kMaximum][party::kStatMp]));
+        stats[party::kCurrent][party::kStatMp] = static_cast<std::int32_t>(std::min<std::int64_t>(
+            std::max<std::int64_t>(mp - cost, 0), stats[party::kMaximum][party::kStatMp]));
     } else {
         std::int32_t& charge = level_mp(game, caster, menu.spell_cursor);
         if (charge <= 0) {
@@ -256,10 +255,10 @@ void draw_targets(game::Game& game, const SpellMenu& menu, int parity, int walk)
     for (int s = 0; s < party::kActiveSlots; ++s) {
         const int sprite = sprite_of_slot(game, s);
         if (sprite < 0) continue;
-        const bool cursor = menu.all ? valid_spell_target(game, menu.spells[static_cast<std::size_t>(
-                                                                     menu.spell_cursor)],
-                                                          s)
-                                     : s == menu.target;
+        const bool cursor =
+            menu.all ? valid_spell_target(
+                           game, menu.spells[static_cast<std::size_t>(menu.spell_cursor)], s)
+                     : s == menu.target;
         walkabout::draw_walkabout_sprite(game, sprite, walkabout::kSouth, cursor ? walk : 0, 125,
                                          8 + 20 * s);
         const auto& stats = stats_of(game, s);
@@ -278,7 +277,8 @@ void draw(game::Game& game, const SpellMenu& menu, int walk) {
     text_in(game, name, display::center_text_x(name, 206), 31, 15);
     for (int i = 0; i < static_cast<int>(menu.lists.size()); ++i) {
         int colour = 7;
-        if (i == menu.list_cursor) colour = menu.mode == SpellMode::lists ? 14 + parity : 6 + parity;
+        if (i == menu.list_cursor)
+            colour = menu.mode == SpellMode::lists ? 14 + parity : 6 + parity;
         text_in(game, menu.lists[static_cast<std::size_t>(i)].name, 21, 25 + 10 * i, colour);
     }
     if (menu.lists.size() <= 1) {
@@ -317,9 +317,9 @@ void build_spell_lists(game::Game& game, SpellMenu& menu) {
         const int list = -entry - 1;
         const int kind = hero[static_cast<std::size_t>(data::kHeroListKindBase + list)];
         if (kind != kKindMp && kind != kKindLevelMp) continue;
-        std::string name = party::character_text(
-            hero, static_cast<std::size_t>(data::hero_list_name_word(list)),
-            data::kHeroListNameChars);
+        std::string name =
+            party::character_text(hero, static_cast<std::size_t>(data::hero_list_name_word(list)),
+                                  data::kHeroListNameChars);
         if (name.empty()) continue;
         menu.lists.push_back({list, kind, padded(std::move(name))});
     }
@@ -334,9 +334,8 @@ void build_spells(game::Game& game, SpellMenu& menu) {
     const auto slot = static_cast<std::size_t>(menu.slot);
     const auto& stats = stats_of(game, menu.slot);
     for (int e = 0; e < kSpellsShown; ++e) {
-        const std::int32_t id1 =
-            game.party.spell_lists[slot][static_cast<std::size_t>(list->list)]
-                                  [static_cast<std::size_t>(e)];
+        const std::int32_t id1 = game.party.spell_lists[slot][static_cast<std::size_t>(list->list)]
+                                                       [static_cast<std::size_t>(e)];
         if (id1 < 1) continue;
         SpellEntry& spell = menu.spells[static_cast<std::size_t>(e)];
         data::WordBuffer attack(data::kAttackRecordWords, 0);
@@ -377,9 +376,15 @@ bool valid_spell_target(const game::Game& game, const SpellEntry& spell, int slo
 
 void spell_menu_input(game::Game& game, SpellMenu& menu) {
     switch (menu.mode) {
-        case SpellMode::lists: lists_input(game, menu); break;
-        case SpellMode::spells: spells_input(game, menu); break;
-        case SpellMode::targets: targets_input(game, menu); break;
+        case SpellMode::lists:
+            lists_input(game, menu);
+            break;
+        case SpellMode::spells:
+            spells_input(game, menu);
+            break;
+        case SpellMode::targets:
+            targets_input(game, menu);
+            break;
     }
 }
 

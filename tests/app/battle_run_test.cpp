@@ -90,8 +90,7 @@ TEST(BattleRun, AWonFightGivesTheScriptOneAndPaysItsRewards) {
     for (int t = 3000; t < 19000; t += 300) keys += std::to_string(t) + " tap Space\n";
     FightRun run(source, keys);
     ASSERT_EQ(run.result.status, 0) << run.result.err;
-    EXPECT_TRUE(shown(run.dir.path(), "Result 1 L1 G-1 0"))
-        << "won, level 1, exactly 7 gold";
+    EXPECT_TRUE(shown(run.dir.path(), "Result 1 L1 G-1 0")) << "won, level 1, exactly 7 gold";
 }
 
 TEST(BattleRun, ALostFightIsTheDefeat) {

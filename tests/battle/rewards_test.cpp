@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "battle/combatants.h"
+#include "data/enemy_format.h"
 #include "display/pages.h"
 #include "display/text.h"
-#include "data/enemy_format.h"
 #include "game/gold.h"
 #include "input/controls.h"
 #include "inventory/inventory.h"
@@ -31,9 +31,7 @@ builder::GameSource reward_game() {
 }
 
 struct RewardGame : test::BattleGame {
-    explicit RewardGame(int formation = 1) : test::BattleGame(reward_game()) {
-        begin(formation);
-    }
+    explicit RewardGame(int formation = 1) : test::BattleGame(reward_game()) { begin(formation); }
     void kill(int c) {
         stat(b, c, 0) = 0;
         death_checks(game, b);

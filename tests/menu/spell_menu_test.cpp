@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/attack_format.h"
+#include "display/map_layer.h"
+#include "display/pages.h"
 #include "game/game.h"
 #include "input/controls.h"
 #include "party/party.h"
@@ -55,7 +59,8 @@ builder::GameSource spell_game() {
 }
 
 struct SpellGame : test::StartedGame {
-    SpellGame() : test::StartedGame(spell_game()) {
+    explicit SpellGame(std::vector<platform::TimelineEvent> events = {})
+        : test::StartedGame(spell_game(), std::move(events)) {
         party::add_hero(game, 2, 1);  // Ada
         menu.slot = 0;
         build_spell_lists(game, menu);
@@ -105,8 +110,8 @@ TEST(SpellMenu, ListsSpellsAndCostsAsTheHeroHasThem) {
 TEST(SpellMenu, CastingPaysItsCostAndCuresTheTarget) {
     SpellGame t;
     t.hp(1) = 10;
-    t.press(input::kControlUse);   // Magic
-    t.press(input::kControlUse);   // Cure: the cursor starts on the caster
+    t.press(input::kControlUse);  // Magic
+    t.press(input::kControlUse);  // Cure: the cursor starts on the caster
     ASSERT_EQ(t.menu.mode, SpellMode::targets);
     EXPECT_EQ(t.menu.target, 0);
     t.press(input::kControlDown);  // Ada
@@ -163,9 +168,8 @@ TEST(SpellMenu, CursorMovesInRowsOfThreeAndLeavesByExitOrCancel) {
     SpellGame t;
     t.press(input::kControlUse);
     const std::pair<int, int> moves[] = {
-        {input::kControlUp, kSpellCancel}, {input::kControlDown, 0},
-        {input::kControlLeft, 2},          {input::kControlRight, 0},
-        {input::kControlDown, 3},          {input::kControlRight, 4},
+        {input::kControlUp, kSpellCancel}, {input::kControlDown, 0}, {input::kControlLeft, 2},
+        {input::kControlRight, 0},         {input::kControlDown, 3}, {input::kControlRight, 4},
     };
     for (const auto& [control, cursor] : moves) {
         t.press(control);
@@ -177,6 +181,20 @@ TEST(SpellMenu, CursorMovesInRowsOfThreeAndLeavesByExitOrCancel) {
     t.press(input::kControlDown);
     t.press(input::kControlUse);  // Exit
     EXPECT_TRUE(t.menu.closed);
+}
+
+TEST(SpellMenu, TheScreenCastsByKeysAndHandsThePageBack) {
+    using namespace test;
+    SpellGame t(taps({kEnter, kEnter, kDown, kEnter, kEsc, kEsc, kEsc}));
+    t.hp(1) = 10;
+    auto& video = t.game.display.video;
+    const auto tiles = display::page_pixels(video, display::kTileSetPage);
+    const std::vector<std::uint8_t> before(tiles.begin(), tiles.end());
+    spell_menu(t.game, 0);
+    EXPECT_EQ(t.mp(0), 7);
+    EXPECT_EQ(t.hp(1), 50);
+    const auto after = display::page_pixels(video, display::kTileSetPage);
+    EXPECT_TRUE(std::equal(after.begin(), after.end(), before.begin())) << "the tile set is back";
 }
 
 }  // namespace

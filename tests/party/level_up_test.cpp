@@ -45,7 +45,10 @@ TEST(GainExperience, LevelsComeAtTheCurvesThresholdsAndStopAt99) {
         {"level 99 gains nothing", {99, 7, 1000000}, 50, {99, 7, 1000000}, 0},
         {"a negative level is held at 0", {-5, 0, 30}, 30, {1, 0, 41}, 1},
         {"a need below 1 comes from the curve", {2, 0, 0}, 53, {2, 53, 54}, 0},
-        {"gathered experience is held, not wrapped", {99, kMost - 1, 1}, 1000000, {99, kMost - 1, 1},
+        {"gathered experience is held, not wrapped",
+         {99, kMost - 1, 1},
+         1000000,
+         {99, kMost - 1, 1},
          0},
         {"gathered near the top pays, not wraps", {0, kMost - 10, 30}, 1000, {99, 0, 0}, 99},
     };
