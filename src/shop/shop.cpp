@@ -163,7 +163,14 @@ void open_shop(game::Game& game, int shop) {
     // The map as it stood when the shop opened, behind every frame of the front.
     const menu::BorrowedPage keep(game);
     walkabout::load_tile_page(game);
-    walkabout::display_walkabout(game);
+    {
+        // The box that opened the shop has closed as far as the picture goes.
+        auto& phase = game.walkabout.text_box_phase;
+        const auto shown_phase = phase;
+        phase = 0;
+        walkabout::display_walkabout(game);
+        phase = shown_phase;
+    }
     const auto drawn = display::page_pixels(video, video.draw_page);
     const std::vector<std::uint8_t> background(drawn.begin(), drawn.end());
     int cursor = 0;
