@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kRows = 15;
 constexpr int kMessageFrames = 10;
-constexpr int kLineMax = 18;
 constexpr int kHeroPictureCycle[16] = {1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 2, 2, 3, 3, 0};
 
 struct BuyTexts {

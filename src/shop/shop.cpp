@@ -141,7 +141,7 @@ bool inn_from_box(game::Game& game, std::int64_t price) {
 }  // namespace
 
 void open_shop(game::Game& game, int shop) {
-    if (!valid_shop(shop, "A shop's door")) return;
+    if (!valid_shop(shop, "The shop front")) return;
     const ShopRecord record = load_shop(game, shop);
     std::vector<int> entries;
     std::vector<std::string> captions;
@@ -160,19 +160,22 @@ void open_shop(game::Game& game, int shop) {
     captions.push_back(menu::caption(game, 74, "Exit", kCaptionMax));
 
     auto& video = game.display.video;
-    // The map as it stood when the shop opened, behind every frame of the front.
+    // The map as it stands, behind every frame of the front; a service may change it (the
+    // team, the walkers' sprites), so it is drawn again after each.
     const menu::BorrowedPage keep(game);
-    walkabout::load_tile_page(game);
-    {
+    std::vector<std::uint8_t> background;
+    const auto draw_background = [&] {
+        walkabout::load_tile_page(game);
         // The box that opened the shop has closed as far as the picture goes.
         auto& phase = game.walkabout.text_box_phase;
         const auto shown_phase = phase;
         phase = 0;
         walkabout::display_walkabout(game);
         phase = shown_phase;
-    }
-    const auto drawn = display::page_pixels(video, video.draw_page);
-    const std::vector<std::uint8_t> background(drawn.begin(), drawn.end());
+        const auto drawn = display::page_pixels(video, video.draw_page);
+        background.assign(drawn.begin(), drawn.end());
+    };
+    draw_background();
     int cursor = 0;
     bool flash = false;
     const int last = static_cast<int>(entries.size()) - 1;
@@ -188,6 +191,7 @@ void open_shop(game::Game& game, int shop) {
             auto page = display::page_pixels(video, display::kTileSetPage);
             std::copy(background.begin(), background.end(), page.begin());
             if (run_service(game, shop, service, record)) return;
+            draw_background();
         }
         auto page = display::page_pixels(video, video.draw_page);
         std::copy(background.begin(), background.end(), page.begin());
