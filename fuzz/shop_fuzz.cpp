@@ -48,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t rest = size - kHeaderBytes;
     const std::size_t shops = std::min<std::size_t>(h[0] | h[1] << 8, rest);
     vellum::fuzz::write_scratch(*scratch_dir / "fz.sho", data + kHeaderBytes, shops);
-    vellum::fuzz::write_scratch(*scratch_dir / "fz.stf", data + kHeaderBytes + shops,
-                                rest - shops);
+    vellum::fuzz::write_scratch(*scratch_dir / "fz.stf", data + kHeaderBytes + shops, rest - shops);
     std::error_code ignored;
     fs::remove(data::kDebugLogName, ignored);
 

@@ -105,7 +105,8 @@ EquipCandidates equip_candidates(game::Game& game, int slot) {
         if (id < 1 || inventory::slot_count(v) < 1) continue;
         const data::WordBuffer item = inventory::load_item_record(game, id - 1);
         const std::int32_t place = item[data::kItemEquipPlace];
-        if (place < 1 || place > kEquipPlacesShown || !inventory::may_equip(item, id1 - 1)) continue;
+        if (place < 1 || place > kEquipPlacesShown || !inventory::may_equip(item, id1 - 1))
+            continue;
         lists[at(place - 1)].push_back(s);
     }
     return lists;
@@ -113,7 +114,7 @@ EquipCandidates equip_candidates(game::Game& game, int slot) {
 
 std::array<int, 12> equip_preview(game::Game& game, int slot, int place, int item_id) {
     std::array<int, 12> diff{};
-    const int new_id = item_id >= 1 ? item_id
+    const int new_id = item_id >= 1                       ? item_id
                        : place == inventory::kWeaponPlace ? default_weapon(game, slot)
                                                           : 0;
     const int old_id = game.party.equipment[at(slot)][at(place)];
@@ -121,7 +122,8 @@ std::array<int, 12> equip_preview(game::Game& game, int slot, int place, int ite
     const data::WordBuffer old_item = inventory::load_item_record(game, old_id - 1);
     for (int k = 0; k < party::kStatCount; ++k) {
         const int word = data::kItemStatBonusBase + k;
-        diff[at(k)] = (new_id >= 1 ? new_item[at(word)] : 0) - (old_id >= 1 ? old_item[at(word)] : 0);
+        diff[at(k)] =
+            (new_id >= 1 ? new_item[at(word)] : 0) - (old_id >= 1 ? old_item[at(word)] : 0);
     }
     return diff;
 }
@@ -187,13 +189,13 @@ void equipment_menu(game::Game& game, int slot) {
                 preview.fill(0);
             }
             if (pressed(game, input::kControlUp)) list_cursor = std::max(list_cursor - 1, 0);
-            if (pressed(game, input::kControlDown)) list_cursor = std::min(list_cursor + 1, none_row);
+            if (pressed(game, input::kControlDown))
+                list_cursor = std::min(list_cursor + 1, none_row);
             list_top = std::clamp(list_top, list_cursor - kListRows + 1, list_cursor);
-            const int item_id =
-                list_cursor < none_row
-                    ? inventory::slot_item_id(
-                          inventory::entry(game.inventory, lists[at(row)][at(list_cursor)]))
-                    : 0;
+            const int item_id = list_cursor < none_row
+                                    ? inventory::slot_item_id(inventory::entry(
+                                          game.inventory, lists[at(row)][at(list_cursor)]))
+                                    : 0;
             if (choosing) preview = equip_preview(game, slot, row, item_id);
             if (choosing && pressed(game, input::kControlUse)) {
                 if (item_id == 0) {
@@ -217,14 +219,17 @@ void equipment_menu(game::Game& game, int slot) {
             text_at(game, captions.stats[at(k)], 20, 10 * k + 42, 7);
             const std::string value = std::to_string(std::int64_t{stats[kMaximum][at(k)]} + d);
             text_at(game, value, 148 - 8 * static_cast<int>(value.size()), 10 * k + 42,
-                    d < 0 ? 8 : d > 0 ? 14 + parity(game) : 7);
+                    d < 0   ? 8
+                    : d > 0 ? 14 + parity(game)
+                            : 7);
         }
         if (!choosing) {
             for (int r = 0; r < kRows; ++r) {
                 const bool no_way = r < kEquipPlacesShown && closed(r);
-                std::string text = r < kEquipPlacesShown
-                                       ? fitted(item_name_of(game, game.party.equipment[at(slot)][at(r)]), 8)
-                                       : captions.rows[at(r)];
+                std::string text =
+                    r < kEquipPlacesShown
+                        ? fitted(item_name_of(game, game.party.equipment[at(slot)][at(r)]), 8)
+                        : captions.rows[at(r)];
                 if (r == row) {
                     text_at(game, text, 204, 9 * r + 45, 14 + parity(game),
                             no_way ? 2 : parity(game) + 1);

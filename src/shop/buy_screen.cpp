@@ -43,8 +43,8 @@ struct BuyTexts {
 
 BuyTexts read_texts(game::Game& game, int mode) {
     BuyTexts t;
-    t.trade = menu::caption(game, mode == 0 ? 85 : 87, mode == 0 ? "Trade for" : "Joins for", 20) +
-              " ";
+    t.trade =
+        menu::caption(game, mode == 0 ? 85 : 87, mode == 0 ? "Trade for" : "Joins for", 20) + " ";
     t.refusal =
         menu::caption(game, mode == 0 ? 89 : 91, mode == 0 ? "Cannot Afford" : "Cannot Hire", 20) +
         " ";
@@ -70,7 +70,8 @@ struct Info {
 Info describe(game::Game& game, const BuyTexts& texts, const Thing& thing, std::int32_t stock,
               int mode) {
     Info info;
-    if (thing.price >= 1) info.price = data::number_text(thing.price).substr(1) + " " + texts.currency;
+    if (thing.price >= 1)
+        info.price = data::number_text(thing.price).substr(1) + " " + texts.currency;
     if (thing.trade_item >= 1) {
         info.price += info.price.empty() ? texts.trade : " " + texts.joiner + " ";
         info.price += inventory::item_name(game, thing.trade_item - 1);
@@ -78,9 +79,8 @@ Info describe(game::Game& game, const BuyTexts& texts, const Thing& thing, std::
     info.lines.push_back({thing.name, 7});
     if (mode == 0) {
         const data::WordBuffer item = inventory::load_item_record(game, thing.number);
-        const auto [first, second] =
-            split_description(party::character_text(item, data::kItemDescriptionLength,
-                                                    data::kItemDescriptionMax));
+        const auto [first, second] = split_description(
+            party::character_text(item, data::kItemDescriptionLength, data::kItemDescriptionMax));
         info.lines.push_back({first, 8});
         info.lines.push_back({second, 8});
         const std::int32_t place = item[data::kItemEquipPlace];
@@ -132,7 +132,7 @@ void buy_screen(game::Game& game, int shop, int mode, const ShopRecord& record) 
     auto& video = d.video;
     HeroPicture picture(game);
     int cursor = visible.front();  // a thing's index in the list
-    int top = 0;                    // the first row shown, as a place among the visible
+    int top = 0;                   // the first row shown, as a place among the visible
     bool flash = false;
     int step = 0;
     std::string message;
@@ -141,8 +141,8 @@ void buy_screen(game::Game& game, int shop, int mode, const ShopRecord& record) 
     const auto stock_of = [&](int k) {
         return game.shop_stock[static_cast<std::size_t>(shop)][static_cast<std::size_t>(k)];
     };
-    Info info = describe(game, texts, things[static_cast<std::size_t>(cursor)], stock_of(cursor),
-                         mode);
+    Info info =
+        describe(game, texts, things[static_cast<std::size_t>(cursor)], stock_of(cursor), mode);
     for (;;) {
         menu::begin_screen_tick(game);
         flash = !flash;
@@ -190,8 +190,8 @@ void buy_screen(game::Game& game, int shop, int mode, const ShopRecord& record) 
         if (p < top) top = p;
         if (p >= top + kRows) top = p - kRows + 1;
         if (moved != cursor) {
-            info = describe(game, texts, things[static_cast<std::size_t>(cursor)],
-                            stock_of(cursor), mode);
+            info = describe(game, texts, things[static_cast<std::size_t>(cursor)], stock_of(cursor),
+                            mode);
         }
 
         const int page = video.draw_page;
@@ -208,15 +208,15 @@ void buy_screen(game::Game& game, int shop, int mode, const ShopRecord& record) 
         }
         if (info.hero_picture >= 0) {
             display::draw_box(video, 240, 130, 36, 44, 4, page);
-            picture.draw(info.hero_picture, info.hero_palette,
-                         kHeroPictureCycle[(step / 2) % 16], 224, 110);
+            picture.draw(info.hero_picture, info.hero_palette, kHeroPictureCycle[(step / 2) % 16],
+                         224, 110);
         }
         for (int row = 0; row < kRows && top + row < static_cast<int>(visible.size()); ++row) {
             const int k = visible[static_cast<std::size_t>(top + row)];
             const bool refused = offers[static_cast<std::size_t>(k)] == Offer::refused;
             const bool here = k == cursor;
-            const int colour = refused ? (here ? (flash ? 8 : 7) : 8)
-                                       : (here ? (flash ? 15 : 14) : 7);
+            const int colour =
+                refused ? (here ? (flash ? 8 : 7) : 8) : (here ? (flash ? 15 : 14) : 7);
             draw_left(game, things[static_cast<std::size_t>(k)].name, 10, 10 * row + 15, colour);
         }
         if (!info.price.empty()) {

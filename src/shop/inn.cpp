@@ -32,8 +32,8 @@ bool inn_screen(game::Game& game, std::int64_t price) {
         menu::begin_screen_tick(game);
         flash = !flash;
         if (menu::pressed(game, input::kControlMenu)) break;
-        for (const int c : {input::kControlUp, input::kControlDown, input::kControlLeft,
-                            input::kControlRight}) {
+        for (const int c :
+             {input::kControlUp, input::kControlDown, input::kControlLeft, input::kControlRight}) {
             if (menu::pressed(game, c)) choice = 1 - choice;
         }
         if (menu::pressed(game, input::kControlUse)) {

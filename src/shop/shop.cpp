@@ -75,8 +75,7 @@ bool run_service(game::Game& game, int shop, int service, const ShopRecord& reco
         case kServiceInn:
             return stay_the_night(game, record);
         case kServiceEquip: {
-            const int slot =
-                menu::pick_hero(game, menu::caption(game, 108, "Equip Who?", 20), 0);
+            const int slot = menu::pick_hero(game, menu::caption(game, 108, "Equip Who?", 20), 0);
             if (slot >= 0) menu::open_equipment_menu(game, slot);
             break;
         }

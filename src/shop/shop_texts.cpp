@@ -71,7 +71,8 @@ void HeroPicture::draw(int picture, int palette, int frame, int x, int y) {
     const auto& kind = display::kSpriteKinds[0];
     if (picture != loaded_picture_) {
         data::RecordTarget target;
-        display::set_record_target(d.video, target, {}, kind.record_bytes(), walkabout::kSpritePage);
+        display::set_record_target(d.video, target, {}, kind.record_bytes(),
+                                   walkabout::kSpritePage);
         data::load_record(target, game_.game_prefix + kind.lump.data(), picture, 0);
         loaded_picture_ = picture;
     }

@@ -100,9 +100,9 @@ std::vector<Thing> load_things(game::Game& game, int shop, int count) {
     for (int k = 0; k < std::clamp(count, 0, kShopThingsMax); ++k) {
         const auto w = [&](int word) { return r[static_cast<std::size_t>(thing_word(k, word))]; };
         Thing t;
-        t.name = party::character_text(ConstWordSpan(r).subspan(
-                                           static_cast<std::size_t>(thing_word(k, 0)), kThingWords),
-                                       kThingNameLength, kThingNameMax);
+        t.name = party::character_text(
+            ConstWordSpan(r).subspan(static_cast<std::size_t>(thing_word(k, 0)), kThingWords),
+            kThingNameLength, kThingNameMax);
         t.type = w(kThingType);
         t.number = w(kThingNumber);
         t.usable = t.type == kThingItem   ? t.number >= 0 && t.number <= kHighestItemNumber

@@ -16,24 +16,24 @@ namespace vellum::shop {
 
 struct ShopRecord {
     std::string name;
-    int things = 0;  // how many of the list's things take part, 0..50
-    int services = 0;  // bit per data::ShopService
+    int things = 0;              // how many of the list's things take part, 0..50
+    int services = 0;            // bit per data::ShopService
     std::int64_t inn_price = 0;  // never below 0
     int inn_script = 0;
 };
 
 struct Thing {
     std::string name;
-    int type = 0;  // data::ThingType; any other value is neither an item nor a hero
-    int number = 0;  // item 0..254 or hero number; a thing naming neither is never offered
-    bool usable = false;  // the number names something the party can hold
+    int type = 0;            // data::ThingType; any other value is neither an item nor a hero
+    int number = 0;          // item 0..254 or hero number; a thing naming neither is never offered
+    bool usable = false;     // the number names something the party can hold
     int starting_stock = 0;  // -1 unlimited, 0..32766
     int offered_tag = 0;
     int buy_back_tag = 0;
     int bought_tag = 0;
     int sold_tag = 0;
     std::int64_t price = 0;  // never below 0
-    int trade_item = 0;  // item id taken when bought, 0 none
+    int trade_item = 0;      // item id taken when bought, 0 none
     int sale_effect = 0;
     std::int64_t buy_back_price = 0;  // never below 0
     int sale_trade = 0;  // item id given when sold, 0 none (or not an id the bag can hold)

@@ -49,8 +49,8 @@ struct Equip {
     std::unique_ptr<StartedGame> g;
     game::Game& game() { return g->game; }
     std::int32_t max_stat(int slot, int stat) {
-        return g->game.party.hero_stats[static_cast<std::size_t>(slot)][kMaximum]
-                                       [static_cast<std::size_t>(stat)];
+        return g->game.party
+            .hero_stats[static_cast<std::size_t>(slot)][kMaximum][static_cast<std::size_t>(stat)];
     }
 };
 
@@ -91,8 +91,8 @@ TEST(EquipMenu, ThePreviewIsTheNewBonusLessTheOld) {
 
 TEST(EquipMenu, KeysEquipAndRemoveAndTheStatsFollow) {
     // Weapon: the sword. Down twice to place 2: the jacket. Then remove all, and leave.
-    auto e = equip_run({kEnter, kEnter, kDown, kDown, kEnter, kEnter, kDown, kDown, kDown,
-                        kEnter, kEsc});
+    auto e = equip_run(
+        {kEnter, kEnter, kDown, kDown, kEnter, kEnter, kDown, kDown, kDown, kEnter, kEsc});
     auto& game = e.game();
     const int attack = e.max_stat(0, 2);
     const int hp = e.max_stat(0, 0);

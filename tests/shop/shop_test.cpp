@@ -70,8 +70,8 @@ TEST(ShopFront, ASingleServiceOpensAtOnceAndReturnsWithIt) {
 TEST(ShopFront, BuyingSellingAndANightAtTheInn) {
     const int services = bit(data::kServiceBuy) | bit(data::kServiceSell) | bit(data::kServiceInn);
     // Buy an apple, sell it back, pay for the night, leave.
-    auto v = visit(services, {kEnter, kEnter, kEsc, kDown, kEnter, kEnter, kEsc, kDown, kEnter,
-                              kEnter, kEsc});
+    auto v = visit(
+        services, {kEnter, kEnter, kEsc, kDown, kEnter, kEnter, kEsc, kDown, kEnter, kEnter, kEsc});
     auto& game = v.game();
     EXPECT_EQ(game.party.gold, 20 - 5 + 3 - 10);
     EXPECT_EQ(inventory::entry(game.inventory, 0), 0) << "the apple went back";

@@ -95,7 +95,8 @@ ShopThing read_thing(const Context& ctx, const Setting& v) {
 
 void read_shops(Context& ctx, const TextFile& file) {
     for (const Section& section : file.sections) {
-        if (section.kind != "shop") file.at(section.line).fail("shops.txt holds [shop NAME] sections");
+        if (section.kind != "shop")
+            file.at(section.line).fail("shops.txt holds [shop NAME] sections");
         if (ctx.game.shops.size() >= data::kShopRecords) {
             file.at(section.line).fail("a game has at most 100 shops");
         }
