@@ -20,7 +20,6 @@ using namespace test;
 using party::kCurrent;
 using party::kMaximum;
 
-constexpr int kApple = 1;
 
 builder::GameSource shop_game(int services) {
     auto source = menu_game();
