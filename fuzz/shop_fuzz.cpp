@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 using namespace vellum;
 
 constexpr std::size_t kHeaderBytes = 8;
-constexpr std::int64_t kRunForMs = 2000;
+constexpr std::int64_t kRunForMs = 700;
 constexpr int kKeys[] = {80, 72, 28, 1};  // down, up, Enter, Esc
 
 const fs::path* scratch_dir = nullptr;
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<platform::TimelineEvent> events;
     for (int k = 0; k < 8; ++k) {
         const int choice = ((k < 4 ? h[2] : h[3]) >> (2 * (k % 4))) & 3;
-        events.push_back({60 + 120 * k, platform::TimelineAction::Tap, kKeys[choice]});
+        events.push_back({60 + 80 * k, platform::TimelineAction::Tap, kKeys[choice]});
     }
     platform::HeadlessPlatform platform(events, kRunForMs, *scratch_dir);
     game::Game game(platform);
