@@ -27,6 +27,7 @@
 #include "input/joystick.h"
 #include "input/keys.h"
 #include "menu/main_menu.h"
+#include "shop/shop.h"
 #include "platform/exit_request.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/stop_signal.h"
@@ -324,6 +325,7 @@ int run_player(const std::vector<std::string>& args, const WindowPlatformFactory
     {
         game::Game game(*platform);
         menu::install_menu_hooks(game);
+        shop::install_shop_hooks(game);
         try {
             try {
                 play(game, cl, paths, work, program_name);

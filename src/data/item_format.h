@@ -16,6 +16,8 @@ enum ItemWord : int {
     kItemNameFirst = 1,
     kItemDescriptionLength = 9,
     kItemDescriptionFirst = 10,
+    // Shares its word with the description's second-last character, as the battle attack does.
+    kItemValue = 46,  // what a shop pays by default: half of it
     kItemWeaponAttack = 48,
     kItemEquipPlace = 49,  // place + 1; 0 cannot be equipped
     kItemTeachesSpell = 50,

@@ -31,6 +31,7 @@ std::span<const script::Command> item_commands();    // the bag, money, equipmen
 std::span<const script::Command> screen_commands();  // music, palette, shown numbers
 std::span<const script::Command> menu_commands();    // the party's menus and screens
 std::span<const script::Command> battle_commands();  // the enemies' records
+std::span<const script::Command> shop_commands();    // shops and the equipment menu
 
 // Every group, as the table is built from them.
 std::span<const std::span<const script::Command>> command_groups();

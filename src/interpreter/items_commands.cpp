@@ -20,7 +20,8 @@ using namespace script;
 namespace {
 
 constexpr int kLastEquipPlace = inventory::kEquipPlaces - 1;
-constexpr int kHighestItem = inventory::kItemIds - 1;
+// The bag keeps item number + 1 in a byte, and stat 16 keeps the default weapon the same way.
+constexpr int kHighestItem = inventory::kItemIds - 2;
 
 using party::kCurrent;
 
@@ -94,9 +95,8 @@ void unequip_command(game::Game& game, int slot) {
 
 void equip_command(game::Game& game, int slot) {
     const int place = equip_place(game.script.args[1]);
-    inventory::unequip(game, slot, place, default_weapon(game.party, slot), false);
     const auto item_id = static_cast<int>(data::clamp(game.script.args[2], 0, kHighestItem) + 1);
-    inventory::equip(game, item_id, slot, place, default_weapon(game.party, slot));
+    inventory::replace_equipment(game, slot, place, item_id, default_weapon(game.party, slot));
 }
 
 // Each pass moves one item; a full (or empty) bag ends the loop, whatever the count.
@@ -142,8 +142,7 @@ void pay_gold(game::Game& game) {
     }
 }
 
-// The shop and the equipment menu are not in this player yet: their rows have no handler, and
-// the dispatcher says so in the log. The item menu is in menu_commands.cpp.
+// The shop and the equipment menu are in shop_commands.cpp, the item menu in menu_commands.cpp.
 constexpr Command kRows[] = {
     {17, "add_item", 2, 2, move_items<inventory::add_item>},
     {18, "remove_item", 2, 2, move_items<inventory::remove_item>},
@@ -152,13 +151,11 @@ constexpr Command kRows[] = {
     {22, "pay_gold", 1, 1, pay_gold},
     {23, "unequip", 2, 2, change_equipment<unequip_command>},
     {24, "equip", 3, 3, change_equipment<equip_command>},
-    {37, "open_shop", 1, 1},
     {55, "default_weapon", 1, 1, default_weapon_command},
     {56, "set_default_weapon", 2, 2, change_equipment<set_default_weapon_command>},
     {60, "equip_slot_for", 2, 2, equip_slot_for},
     {82, "item_count", 1, 1, item_count},
     {91, "equipped_item", 2, 2, equipped_item},
-    {154, "equipment_menu", 1, 1},
 };
 static_assert(numbers_rise_and_names_differ(kRows));
 

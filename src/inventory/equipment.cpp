@@ -47,8 +47,10 @@ bool may_equip(data::ConstWordSpan item, std::int64_t hero_number) {
     return data::read_bit(item, kItemEquipBits, hero_number) != 0;
 }
 
-void equip(game::Game& game, int item_id, int slot, int place, int default_weapon) {
-    if (!valid_place(slot, place) || item_id < 1) return;
+namespace {
+
+// The item's bonuses, picture and attack go on; the bag is the caller's business.
+void put_on(game::Game& game, int item_id, int slot, int place) {
     auto& party = game.party;
     const auto u = static_cast<std::size_t>(slot);
     const data::WordBuffer item = load_item_record(game, std::int64_t{item_id} - 1);
@@ -60,22 +62,47 @@ void equip(game::Game& game, int item_id, int slot, int place, int default_weapo
         party.battle_menu[u][0] = std::max(item[party::kItemWeaponAttack], 1);
     }
     party.equipment[u][static_cast<std::size_t>(place)] = item_id;
+}
+
+}  // namespace
+
+void equip(game::Game& game, int item_id, int slot, int place, int default_weapon) {
+    if (!valid_place(slot, place) || item_id < 1) return;
+    put_on(game, item_id, slot, place);
     if (!stays_out_of_bag(item_id, place, default_weapon)) remove_item(game, item_id);
 }
 
-void unequip(game::Game& game, int slot, int place, int default_weapon, bool put_default_back) {
-    if (!valid_place(slot, place)) return;
+bool unequip(game::Game& game, int slot, int place, int default_weapon, bool put_default_back) {
+    if (!valid_place(slot, place)) return false;
     auto& worn =
         game.party.equipment[static_cast<std::size_t>(slot)][static_cast<std::size_t>(place)];
     const int item_id = worn;
-    if (item_id < 1) return;
+    if (item_id < 1) return true;
+    // A bag with no room keeps the item on the hero rather than letting it vanish.
+    if (!stays_out_of_bag(item_id, place, default_weapon) && !add_item(game, item_id)) {
+        return false;
+    }
     const data::WordBuffer item = load_item_record(game, std::int64_t{item_id} - 1);
     apply_bonuses(game.party.hero_stats[static_cast<std::size_t>(slot)], item, -1);
-    if (!stays_out_of_bag(item_id, place, default_weapon)) add_item(game, item_id);
     worn = 0;
     if (place == kWeaponPlace && put_default_back) {
         equip(game, default_weapon, slot, kWeaponPlace, default_weapon);
     }
+    return true;
+}
+
+bool replace_equipment(game::Game& game, int slot, int place, int item_id, int default_weapon) {
+    if (!valid_place(slot, place) || item_id < 1) return false;
+    // The new item leaves the bag before the old one comes back, so that a full bag can still
+    // swap one for the other.
+    const Inventory before = game.inventory;
+    if (!stays_out_of_bag(item_id, place, default_weapon)) remove_item(game, item_id);
+    if (!unequip(game, slot, place, default_weapon, false)) {
+        game.inventory = before;
+        return false;
+    }
+    put_on(game, item_id, slot, place);
+    return true;
 }
 
 }  // namespace vellum::inventory

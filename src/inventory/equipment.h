@@ -32,7 +32,12 @@ void equip(game::Game& game, int item_id, int slot, int place, int default_weapo
 // The reverse for whatever the place holds (nothing for an empty place): bonuses out, stats
 // 2..11 refilled, current values capped, the item back into the bag (the default weapon in the
 // weapon place excepted) and the place emptied. With put_default_back the weapon place then
-// takes the default weapon.
-void unequip(game::Game& game, int slot, int place, int default_weapon, bool put_default_back);
+// takes the default weapon. When the bag has no room for the item, nothing changes and the
+// answer is false.
+bool unequip(game::Game& game, int slot, int place, int default_weapon, bool put_default_back);
+// Unequips the place and equips the item there, taking the item out of the bag first so that a
+// full bag never loses the one that comes off; false (and nothing changed) when even then the
+// bag has no room for it.
+bool replace_equipment(game::Game& game, int slot, int place, int item_id, int default_weapon);
 
 }  // namespace vellum::inventory

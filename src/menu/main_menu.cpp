@@ -15,6 +15,7 @@
 #include "input/keys.h"
 #include "input/tick.h"
 #include "inventory/inventory.h"
+#include "menu/equip_menu.h"
 #include "menu/item_menu.h"
 #include "menu/naming.h"
 #include "menu/order_team.h"
@@ -354,6 +355,7 @@ void open_spells_menu(game::Game& game, int slot) {
 void install_menu_hooks(game::Game& game) {
     game.menu_hooks.name_hero = name_hero;
     game.menu_hooks.spells = spell_menu;
+    game.menu_hooks.equip = equipment_menu;
 }
 
 }  // namespace vellum::menu

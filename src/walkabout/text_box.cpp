@@ -14,6 +14,7 @@
 #include "display/boxes.h"
 #include "display/overlay.h"
 #include "display/pages.h"
+#include "display/palette.h"
 #include "display/text.h"
 #include "game/game.h"
 #include "game/gold.h"
@@ -21,7 +22,6 @@
 #include "inventory/inventory.h"
 #include "party/party.h"
 #include "script/triggers.h"
-#include "shop/shop.h"
 #include "walkabout/camera.h"
 #include "walkabout/doors.h"
 #include "walkabout/map.h"
@@ -130,15 +130,29 @@ int first_slot_holding(const party::Party& party, int id1, int from, int to) {
 void shop_action(game::Game& game) {
     auto& video = game.display.video;
     const int shop = game.walkabout.text_box.words[kBoxShop];
+    const auto& hooks = game.menu_hooks;
     display::copy_page(video, game.platform, video.show_page, display::kTileSetPage);
+    bool restore = shop == 0;
     if (shop > 0) {
-        shop::open_shop_from_box(game, shop - 1, game.walkabout.text_box.number);
+        if (hooks.shop != nullptr) {
+            hooks.shop(game, shop - 1);
+        } else {
+            data::log_not_yet("Text box " + std::to_string(game.walkabout.text_box.number),
+                              "shop " + std::to_string(shop - 1));
+        }
         load_npc_sprites(game);
     } else if (shop < 0) {
-        shop::open_inn_from_box(game, -std::int64_t{shop}, game.walkabout.text_box.number);
-    } else {
-        restore_party(game);
+        if (hooks.inn == nullptr) {
+            data::log_not_yet("Text box " + std::to_string(game.walkabout.text_box.number),
+                              "an inn at " + std::to_string(-std::int64_t{shop}));
+        } else if (hooks.inn(game, -std::int64_t{shop})) {
+            auto& palettes = game.display.palettes;
+            display::fade_out(video, palettes, game.platform, 0, 0, 20);
+            palettes.fade_in_pending = 1;
+            restore = true;
+        }
     }
+    if (restore) restore_party(game);
     load_walker_sprites(game);
     load_tile_page(game);
 }

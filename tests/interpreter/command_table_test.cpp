@@ -49,10 +49,10 @@ TEST(CommandTable, EveryNumberThatDoesSomethingHasOneRowWithOneName) {
 }
 
 TEST(CommandTable, TheDispatcherTellsOfAMissingHandlerOnceAndOfNothingElse) {
-    // open_shop has a row and no handler; 36 does nothing; 0 is an error.
+    // delete_save has a row and no handler; 36 does nothing; 0 is an error.
     ScriptGame t(R"(
         script 2 (locals 1) {
-            for (local 0, 1, 3) { assign(global 1, open_shop(4)) }
+            for (local 0, 1, 3) { assign(global 1, delete_save(4)) }
             assign(global 2, cmd 36 (7))
             cmd 0 ()
             assign(global 3, 1)
@@ -68,7 +68,7 @@ TEST(CommandTable, TheDispatcherTellsOfAMissingHandlerOnceAndOfNothingElse) {
     EXPECT_EQ(t.errors(), std::vector<std::string>{"encountered clean noop"});
 
     const std::string log = t.log();
-    const std::string line = "Script command 37 (open_shop) is not part of this player yet\n";
+    const std::string line = "Script command 175 (delete_save) is not part of this player yet\n";
     const auto first = log.find(line);
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "told once: " << log;

@@ -169,7 +169,7 @@ TEST(ItemCommands, NewDefaultWeaponReplacesTheOldOneOnlyWhereItIsHeld) {
     EXPECT_EQ(t.game.party.hero_stats[0][party::kCurrent][party::kStatDefaultWeapon], kFists + 1);
 
     run_script(t, 4);
-    EXPECT_EQ(t.global(2), 255);
+    EXPECT_EQ(t.global(2), 254) << "the highest item whose id + 1 fits the bag's byte";
 }
 
 }  // namespace

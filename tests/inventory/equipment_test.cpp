@@ -126,3 +126,37 @@ TEST_F(Equipment, WhoMayEquipIsTheItemsBitSet) {
 
 }  // namespace
 }  // namespace vellum::script
+
+namespace vellum::script {
+namespace {
+
+// With every slot of the bag taken, a swap still works because the new item leaves first; what
+// cannot go back into the bag stays on the hero.
+TEST_F(Equipment, AFullBagNeverLosesAnItem) {
+    auto& bag = t.game.inventory;
+    for (int slot = 0; slot < inventory::kSlots; ++slot) {
+        inventory::entry(bag, slot) = 99 * 256 + kPotion + 1;
+    }
+    inventory::entry(bag, 5) = 256 + kSword + 1;
+    inventory::equip(t.game, kArmour + 1, 0, 1, kFists + 1);  // conjured: the bag had none
+    const auto full = bag.entries;
+
+    EXPECT_FALSE(inventory::unequip(t.game, 0, 1, kFists + 1, true));
+    EXPECT_EQ(worn(1), kArmour + 1) << "no room: the armour stays on";
+    EXPECT_EQ(stats[kMaximum][party::kStatDefense], 20);
+    EXPECT_EQ(bag.entries, full);
+
+    EXPECT_TRUE(inventory::replace_equipment(t.game, 0, 0, kSword + 1, kFists + 1));
+    EXPECT_EQ(worn(0), kSword + 1);
+    EXPECT_EQ(count(kSword), 0);
+    EXPECT_EQ(count(kFists), 0) << "the default weapon never enters the bag";
+
+    inventory::entry(bag, 5) = 99 * 256 + kPotion + 1;  // the sword's slot taken again
+    EXPECT_FALSE(inventory::replace_equipment(t.game, 0, 1, kPotion + 1, kFists + 1))
+        << "a stack of 99 gives up one potion but frees no slot for the armour";
+    EXPECT_EQ(worn(1), kArmour + 1);
+    EXPECT_EQ(count(kPotion), 99 * inventory::kSlots);
+}
+
+}  // namespace
+}  // namespace vellum::script

@@ -470,6 +470,32 @@ struct BrowseInfo {
     std::string description;
 };
 
+// ".stf": one thing a shop offers, the values as stored.
+struct ShopThing {
+    std::string name;            // at most 16
+    std::int32_t type = 0;       // 0 item, 1 hero
+    std::int32_t number = 0;     // item or hero number
+    std::int32_t stock = -1;     // starting stock, -1 unlimited
+    std::int32_t offered = 0;    // tag condition
+    std::int32_t buy_back = 0;   // tag condition
+    std::int32_t bought_tag = 0;  // +tag set, -tag cleared
+    std::int32_t sold_tag = 0;
+    std::int32_t price = 0;
+    std::int32_t trade = 0;       // item + 1 taken when bought
+    std::int32_t sale_effect = 0;  // 0 none, 1 unlimited, 2 one more, 3 not bought back
+    std::int32_t buy_back_price = 0;
+    std::int32_t sale_trade = 0;  // item + 1 given when sold
+};
+
+// ".sho": a shop's name, services and inn; its things go into ".stf".
+struct Shop {
+    std::string name;  // at most 15
+    std::int32_t services = 0;  // bit 0 buy, 1 sell, 2 hire, 3 inn, 4 equip, 5 save, 6 map, 7 team
+    std::int32_t inn_price = 0;
+    std::int32_t inn_script = 0;
+    std::vector<ShopThing> things;  // at most 50
+};
+
 struct GameSource {
     std::string short_name = "game";  // "archinym.lmp" and every lump's prefix
     GeneralData general;
@@ -486,6 +512,7 @@ struct GameSource {
     std::vector<Attack> attacks;
     std::vector<Enemy> enemies;
     std::vector<Formation> formations;
+    std::vector<Shop> shops;
     std::map<int, std::string> global_texts;  // ".stt" entry -> text
     std::map<int, std::string> tag_names;     // ".tmn" tag -> name (at most 20)
     std::vector<HeroDefinition> heroes = {HeroDefinition{}};

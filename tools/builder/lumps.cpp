@@ -151,6 +151,7 @@ constexpr LumpWriterEntry kLumpWriters[] = {
     {"attacks", write_attacks},
     {"enemies and formations", write_enemies_and_formations},
     {"formation sets", write_formation_sets},
+    {"shops", write_shops},
     {"scripts", write_scripts},
     {"songs", write_songs},
     {"browser title", write_browse},

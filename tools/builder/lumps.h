@@ -71,6 +71,10 @@ std::string encode_enemies(std::span<const Enemy> enemies);
 std::string encode_formations(std::span<const Formation> formations);
 std::string encode_formation_sets(std::span<const FormationSet> sets);
 std::string encode_browse(const BrowseInfo& browse);
+// The shops' two lumps: ".sho" (one record a shop) and ".stf" (its list of things).
+std::string encode_shop_records(std::span<const Shop> shops);
+std::string encode_shop_stuff(std::span<const Shop> shops);
+void write_shops(const GameSource& game, std::vector<Lump>& out);
 // The ".ksp" lump: the assembled sources and the compiled scripts, one "<id>.ksx" each.
 std::string encode_scripts(const GameSource& game);
 

@@ -112,6 +112,7 @@ struct ContentFiles {
     std::optional<TextFile> attacks;
     std::optional<TextFile> enemies;
     std::optional<TextFile> formations;
+    std::optional<TextFile> shops;
     std::vector<TextFile> boxes;
     std::vector<TextFile> maps;  // in map number order after name_maps
 };
@@ -130,6 +131,7 @@ void read_encounters(Context& ctx, const TextFile& file);
 void read_attacks(Context& ctx, const TextFile& file);
 void read_enemies(Context& ctx, const TextFile& file);
 void read_formations(Context& ctx, const TextFile& file);
+void read_shops(Context& ctx, const TextFile& file);
 void read_texts(Context& ctx);
 void read_boxes(Context& ctx, const std::vector<TextFile>& files);
 void read_map(Context& ctx, const TextFile& file, int number);

@@ -328,6 +328,7 @@ GameSource read_source_tree(const fs::path& dir) {
     content.attacks = ctx.optional_text_file("attacks.txt");
     content.enemies = ctx.optional_text_file("enemies.txt");
     content.formations = ctx.optional_text_file("formations.txt");
+    content.shops = ctx.optional_text_file("shops.txt");
     for (const auto& relative : ctx.files_in("boxes")) {
         if (source::lower(relative.extension().string()) != ".txt")
             source::unexpected_file(ctx, relative, ".txt");
@@ -358,6 +359,7 @@ GameSource read_source_tree(const fs::path& dir) {
     if (content.formations) source::read_formations(ctx, *content.formations);
     if (content.items) source::read_items(ctx, *content.items);
     source::read_heroes(ctx, *content.heroes);
+    if (content.shops) source::read_shops(ctx, *content.shops);
     if (content.encounters) source::read_encounters(ctx, *content.encounters);
     source::read_texts(ctx);
     source::read_boxes(ctx, content.boxes);
