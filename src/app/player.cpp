@@ -30,6 +30,7 @@
 #include "platform/exit_request.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/stop_signal.h"
+#include "save/save_menu.h"
 
 namespace vellum::app {
 namespace {
@@ -324,6 +325,7 @@ int run_player(const std::vector<std::string>& args, const WindowPlatformFactory
     {
         game::Game game(*platform);
         menu::install_menu_hooks(game);
+        save::install_save_hook(game);
         try {
             try {
                 play(game, cl, paths, work, program_name);

@@ -1,5 +1,5 @@
 #pragma once
-// The title loop: the title screen, a new game (or, with the save menus, a loaded one), the
+// The title loop: the title screen and its slot menu, a new game or a loaded one, the
 // game itself, and back to the title when it ends.
 
 #include "game/game.h"
