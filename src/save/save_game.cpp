@@ -425,6 +425,10 @@ void restore_game(game::Game& game, const SlotWords& words) {
     load_block_file(game.game_prefix + ".gen", game.general_data,
                     "General data is missing from " + game.game_prefix,
                     game::error_prompt_reporter(game));
+    restore_saved_words(game, words);
+}
+
+void restore_saved_words(game::Game& game, const SlotWords& words) {
     restore_part_a(game, words.a);
     restore_part_b(game, words.b);
     if (words.a[kSaveAVersion] == kSaveOlderVersion) game.general_data[kGenFormatVersion] = 3;

@@ -26,6 +26,8 @@ std::optional<SlotWords> read_loadable_slot(const game::Game& game, int slot);
 // the general data read afresh from the game and only the saved words the game changes while
 // it runs taken back; every restored value checked against its owner's range.
 void restore_game(game::Game& game, const SlotWords& words);
+// The same over the general data as it stands.
+void restore_saved_words(game::Game& game, const SlotWords& words);
 
 // Both: true when the slot held a game and was loaded; otherwise the game is as it was.
 bool load_game(game::Game& game, int slot);
