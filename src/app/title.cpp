@@ -59,9 +59,7 @@ void end_tick(game::Game& game) {
 }  // namespace
 
 [[noreturn]] void leave_game(game::Game& game) {
-    (void)game;
-    // The browser that a game chosen in it would return to is not part of this player yet, so
-    // every game is a game given directly.
+    if (!game.game_given_directly) throw BackToBrowser{};
     throw platform::ExitRequest{0, true};
 }
 

@@ -193,8 +193,11 @@ TEST_F(HeadlessRun, WithoutAGameAnInstalledPlayerSaysWhereItLooked) {
     test::ProcessOptions options;
     options.cwd = dir.path();
     options.env["TEMP"] = temp.string();
-    const auto result = test::run_process(bin / "vellum", {"--headless"}, options);
-    EXPECT_EQ(result.status, 2);
+    // The browser opens after the console has its say; Esc leaves it.
+    test::write_file(dir / "leave.txt", "500 tap Esc\n");
+    const auto result =
+        test::run_process(bin / "vellum", {"--headless", "--input", "leave.txt"}, options);
+    EXPECT_EQ(result.status, 0);
     for (const std::string& said : std::vector<std::string>{
              "vellum: No game to play. Looked for:",
              (bin / "vellum.rpg").string() + " (the name in any case)",
@@ -204,23 +207,27 @@ TEST_F(HeadlessRun, WithoutAGameAnInstalledPlayerSaysWhereItLooked) {
     EXPECT_TRUE(nothing_left_behind());
 }
 
-// A player started from the desktop's menu has no console: the window says it too, until a key.
-TEST(NoGame, TheWindowSaysWhereThePlayerLookedUntilAKey) {
+// A player started from the desktop's menu has no console: the browser opens in the window, in
+// the current folder, until Esc.
+TEST(NoGame, TheBrowserOpensInTheCurrentFolderUntilEsc) {
     test::TempDir dir;
     test::ScopedCwd cwd(dir.path());
     const char* old_temp = std::getenv("TEMP");
     const std::string kept = old_temp ? old_temp : "";
     ::setenv("TEMP", dir.path().c_str(), 1);
     const auto window = [&](std::int64_t) -> std::unique_ptr<platform::Platform> {
-        auto timeline = platform::parse_timeline("100 capture\n200 tap Enter\n");
+        auto timeline = platform::parse_timeline("100 capture\n200 tap Esc\n");
         return std::make_unique<platform::HeadlessPlatform>(std::move(timeline.events), 60000,
                                                             dir.path());
     };
     // Ended by the key, not by the end of the run.
-    EXPECT_EQ(run_player({}, window), 2);
+    EXPECT_EQ(run_player({}, window), 0);
     old_temp ? ::setenv("TEMP", kept.c_str(), 1) : ::unsetenv("TEMP");
     const auto page = test::bitmap_pixels(dir / "capture-100.bmp");
-    EXPECT_TRUE(test::shows_text(page, "No game to play. Looked for:", 8, 8, 15));
+    const std::string folder = (dir.path() / "").string();
+    // A long path shows its last 38 characters.
+    const std::string shown = folder.size() > 38 ? folder.substr(folder.size() - 38) : folder;
+    EXPECT_TRUE(test::shows_text(page, shown, 9, 7, 15)) << folder;
 }
 
 TEST(UnpackGame, UnpacksTheScriptLumpUnderTheArchivesShortName) {
