@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 
 #include "data/save_format.h"
 #include "game/game.h"
 #include "interpreter/commands.h"
 #include "save/save_file.h"
+#include "display/pages.h"
 #include "support/menu_fixture.h"
+#include "support/screen_text.h"
 
 namespace vellum::interpreter {
 namespace {
@@ -107,6 +111,19 @@ TEST(SaveCommands, TheSaveMenuReturnsThePickedSlotAndSavesOnlyWhenAsked) {
             EXPECT_EQ(c.run(167), k.result) << "the slot used last";
         }
     }
+}
+
+TEST(SaveCommands, ASaveThatFailsSaysSoAndCountsAsNone) {
+    // The save file's folder does not exist: nothing can be written there.
+    Commands c({kDown, kEnter, kEnter});
+    c.g.game.game_file = c.g.dir.path() / "gone" / "game.rpg";
+    EXPECT_EQ(c.run(155), 0);
+    auto& video = c.g.game.display.video;
+    EXPECT_TRUE(test::shows_text(display::page_pixels(video, video.show_page), "The game was not saved:", 69, 85, 15));
+    std::ifstream log(c.g.loaded->dir.path() / "g_debug.txt");
+    const std::string lines((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(lines.find("Could not save into slot 0"), std::string::npos) << lines;
+    EXPECT_FALSE(std::filesystem::exists(c.g.dir.path() / "gone"));
 }
 
 TEST(SaveCommands, LoadingASlotWaitsForTheTicksLoadStep) {
