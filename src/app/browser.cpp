@@ -279,10 +279,13 @@ fs::path Browser::run(bool fade) {
             top_ = std::clamp(top_, cursor_ - kPageStep, cursor_);
         }
         if ((new_press(input::kKeySpace) || new_press(kKeyEnter)) && last >= 0) {
-            const auto& e = entries_[static_cast<std::size_t>(cursor_)];
-            if (e.kind == kBrowseGame) return e.target;
-            // With two places offered as drives, a drive is somewhere to go.
-            if (e.target != folder_) {
+            auto& e = entries_[static_cast<std::size_t>(cursor_)];
+            if (e.kind == kBrowseGame) {
+                // A file that holds no lump would only end the player: it stays listed, and says so.
+                if (!data::read_archive_index(e.target).entries.empty()) return e.target;
+                e.about = "Not a game archive";
+            } else if (e.target != folder_) {
+                // With two places offered as drives, a drive is somewhere to go.
                 folder_ = e.target;
                 rebuild();
             }
