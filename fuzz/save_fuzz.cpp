@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::int64_t number = 0; number <= data::kScriptSlots + 1; ++number) {
         (void)save::slot_layout_version(game, number);
     }
-    if (const auto words = save::read_loadable_slot(game, 0)) save::restore_saved_words(game, *words);
+    if (const auto words = save::read_loadable_slot(game, 0))
+        save::restore_saved_words(game, *words);
 
     const auto& p = game.party;
     if (p.gold < 0) __builtin_trap();

@@ -53,14 +53,16 @@ std::string record_text(const std::string& bytes, int record) {
     if (at + 2 > bytes.size()) return {};
     const auto lo = static_cast<unsigned char>(bytes[at]);
     const auto hi = static_cast<unsigned char>(bytes[at + 1]);
-    const int length = std::clamp<int>(static_cast<std::int16_t>(lo | hi << 8), 0, data::kBrowseTextMax);
+    const int length =
+        std::clamp<int>(static_cast<std::int16_t>(lo | hi << 8), 0, data::kBrowseTextMax);
     std::string text;
     for (int i = 0; i < length; ++i) {
         const std::size_t b = at + data::kBrowseTextByte + static_cast<std::size_t>(i);
         text += b < bytes.size() ? bytes[b] : '\0';
     }
     // What the font cannot show, a zero byte above all, is no part of a title.
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\0'; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\0'; }, ' ');
     return text;
 }
 
@@ -81,9 +83,9 @@ std::vector<std::pair<std::string, fs::path>> components(const fs::path& folder)
 BrowseTitle read_browse_title(const fs::path& archive) {
     BrowseTitle title;
     const auto index = data::read_archive_index(archive);
-    const auto entry = std::find_if(index.entries.begin(), index.entries.end(), [](const data::LumpEntry& e) {
-        return lower(e.name) == "browse.txt";
-    });
+    const auto entry =
+        std::find_if(index.entries.begin(), index.entries.end(),
+                     [](const data::LumpEntry& e) { return lower(e.name) == "browse.txt"; });
     if (entry == index.entries.end()) return title;
     data::File in = data::File::open_regular(archive);
     if (!in) return title;
@@ -99,7 +101,8 @@ BrowseTitle read_browse_title(const fs::path& archive) {
 
 BrowsePlaces browse_places() {
     BrowsePlaces places;
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') places.home = home;
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+        places.home = home;
     return places;
 }
 
@@ -120,7 +123,8 @@ std::vector<BrowseEntry> list_folder(const fs::path& folder, const BrowsePlaces&
     if (!places.home.empty()) {
         add({kBrowseDrive, (places.home / "").string(), places.home / "", "Drive"});
     }
-    for (auto& [text, path] : components(folder)) add({kBrowseDirectory, text, path / "", "Directory"});
+    for (auto& [text, path] : components(folder))
+        add({kBrowseDirectory, text, path / "", "Directory"});
 
     std::vector<BrowseEntry> found;
     std::error_code ec;
@@ -130,7 +134,9 @@ std::vector<BrowseEntry> list_folder(const fs::path& folder, const BrowsePlaces&
         std::error_code type_error;
         if (it->is_directory(type_error)) {
             const std::string shown = upper(name);
-            if (name == "." || name == ".." || (shown.size() >= 4 && shown.substr(shown.size() - 4) == ".TMP")) continue;
+            if (name == "." || name == ".." ||
+                (shown.size() >= 4 && shown.substr(shown.size() - 4) == ".TMP"))
+                continue;
             found.push_back({kBrowseSubdirectory, shown, it->path() / "", "Subdirectory"});
         } else if (it->is_regular_file(type_error) && is_game_name(name)) {
             found.push_back({kBrowseGame, lower(name), it->path(), ""});
@@ -151,15 +157,17 @@ std::vector<BrowseEntry> list_folder(const fs::path& folder, const BrowsePlaces&
                         folder.string() + "; " + std::to_string(dropped) + " more are not shown");
     }
 
-    const auto first = std::find_if(entries.begin(), entries.end(),
-                                    [](const BrowseEntry& e) { return e.kind >= kBrowseSubdirectory; });
+    const auto first = std::find_if(entries.begin(), entries.end(), [](const BrowseEntry& e) {
+        return e.kind >= kBrowseSubdirectory;
+    });
     std::stable_sort(first, entries.end(), [](const BrowseEntry& a, const BrowseEntry& b) {
         const auto key = [](const BrowseEntry& e) {
             return e.text.empty() ? 0 : std::toupper(static_cast<unsigned char>(e.text[0]));
         };
         return key(a) < key(b);
     });
-    std::stable_partition(first, entries.end(), [](const BrowseEntry& e) { return e.kind == kBrowseSubdirectory; });
+    std::stable_partition(first, entries.end(),
+                          [](const BrowseEntry& e) { return e.kind == kBrowseSubdirectory; });
     return entries;
 }
 
@@ -189,7 +197,8 @@ void draw_bar(display::Video& video, int y, int page) {
 
 class Browser {
   public:
-    Browser(game::Game& game, fs::path& folder) : game_(game), folder_(folder), places_(browse_places()) {}
+    Browser(game::Game& game, fs::path& folder)
+        : game_(game), folder_(folder), places_(browse_places()) {}
 
     fs::path run(bool fade);
 
@@ -228,12 +237,15 @@ void Browser::draw() {
     display::clear_page(video, page);
     draw_bar(video, 3, page);
     const std::string path = folder_.string();
-    display::draw_outlined_text(video, d.text, path.size() > kColumns ? path.substr(path.size() - kColumns) : path, 8, 6, 15, page);
+    display::draw_outlined_text(video, d.text,
+                                path.size() > kColumns ? path.substr(path.size() - kColumns) : path,
+                                8, 6, 15, page);
     display::fill_rect(video, 0, 190, 320, 10, 8, page);
     display::draw_outlined_text(video, d.text, kVersionString, 8, 190, 7, page);
     draw_bar(video, 175, page);
     if (!entries_.empty()) {
-        display::draw_outlined_text(video, d.text, entries_[static_cast<std::size_t>(cursor_)].about, 8, 178, 15, page);
+        display::draw_outlined_text(
+            video, d.text, entries_[static_cast<std::size_t>(cursor_)].about, 8, 178, 15, page);
     }
     display::set_text_colour(d.text, 15, 0);
     display::draw_text(video, d.text, ">", 0, 20 + 9 * (cursor_ - top_), page);
@@ -256,7 +268,8 @@ fs::path Browser::run(bool fade) {
     if (fade) {
         // Black but for the grey the bars' strip is drawn in, until the first frame is up.
         data::WordBuffer dark(d.palettes.master.size(), 0);
-        for (int c = 0; c < 3 && 8 * 3 + c < static_cast<int>(dark.size()); ++c) dark[static_cast<std::size_t>(8 * 3 + c)] = 5;
+        for (int c = 0; c < 3 && 8 * 3 + c < static_cast<int>(dark.size()); ++c)
+            dark[static_cast<std::size_t>(8 * 3 + c)] = 5;
         display::set_palette(video, game_.platform, dark);
     } else {
         display::set_palette(video, game_.platform, d.palettes.master);
@@ -281,7 +294,8 @@ fs::path Browser::run(bool fade) {
         if ((new_press(input::kKeySpace) || new_press(kKeyEnter)) && last >= 0) {
             auto& e = entries_[static_cast<std::size_t>(cursor_)];
             if (e.kind == kBrowseGame) {
-                // A file that holds no lump would only end the player: it stays listed, and says so.
+                // A file that holds no lump would only end the player: it stays listed, and says
+                // so.
                 if (!data::read_archive_index(e.target).entries.empty()) return e.target;
                 e.about = "Not a game archive";
             } else if (e.target != folder_) {

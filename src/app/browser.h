@@ -11,7 +11,12 @@
 
 namespace vellum::app {
 
-enum BrowseKind : int { kBrowseDrive = 0, kBrowseDirectory = 1, kBrowseSubdirectory = 2, kBrowseGame = 3 };
+enum BrowseKind : int {
+    kBrowseDrive = 0,
+    kBrowseDirectory = 1,
+    kBrowseSubdirectory = 2,
+    kBrowseGame = 3
+};
 
 inline constexpr std::size_t kBrowseEntries = 256;
 
@@ -48,8 +53,8 @@ struct ListingHooks {
 // component at a time, its subfolders and its games, the last two sorted by first character,
 // subfolders first. Archives are opened for their titles only in the first 15 seconds. At most
 // kBrowseEntries; what did not fit is named once in the debug log.
-std::vector<BrowseEntry> list_folder(const std::filesystem::path& folder, const BrowsePlaces& places,
-                                     const ListingHooks& hooks = {});
+std::vector<BrowseEntry> list_folder(const std::filesystem::path& folder,
+                                     const BrowsePlaces& places, const ListingHooks& hooks = {});
 
 // Where the cursor starts: on the current folder's entry, then on the first game.
 int browse_start_cursor(const std::vector<BrowseEntry>& entries);

@@ -23,7 +23,8 @@ std::error_code last_error() {
 
 // The rename is only as durable as the folder's entry for it.
 void flush_folder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -90,7 +91,8 @@ std::int32_t read_slot_version(const std::filesystem::path& file, int slot) {
 }
 
 WriteResult write_slot_words(const std::filesystem::path& file, int slot, const SlotWords& words) {
-    if (slot < 0 || slot >= data::kSaveSlots) return {std::make_error_code(std::errc::invalid_argument)};
+    if (slot < 0 || slot >= data::kSaveSlots)
+        return {std::make_error_code(std::errc::invalid_argument)};
     std::string bytes = read_save_bytes(file);
     const std::size_t at = slot_offset(slot);
     if (bytes.size() < at) bytes.resize(at, '\0');

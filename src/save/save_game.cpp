@@ -81,7 +81,8 @@ void encode_part_a(const game::Game& game, WordSpan a) {
         put(a, kSaveANpcs + w, game.map.npc_instances[static_cast<std::size_t>(w)]);
     }
     for (int w = 0; w < kSaveTagWords; ++w) {
-        a[static_cast<std::size_t>(kSaveATags + w)] = bits16(game.tags[static_cast<std::size_t>(w)]);
+        a[static_cast<std::size_t>(kSaveATags + w)] =
+            bits16(game.tags[static_cast<std::size_t>(w)]);
     }
     for (int slot = 0; slot < kPartySlots; ++slot) {
         const auto i = static_cast<std::size_t>(slot);
@@ -129,10 +130,12 @@ void encode_part_b(const game::Game& game, WordSpan b) {
         }
     }
     for (int w = 0; w < kSaveLockWords; ++w) {
-        b[static_cast<std::size_t>(kSaveBLockBits + w)] = bits16(p.order_flags[static_cast<std::size_t>(w)]);
+        b[static_cast<std::size_t>(kSaveBLockBits + w)] =
+            bits16(p.order_flags[static_cast<std::size_t>(w)]);
     }
     for (int f = 1; f <= kSaveFollowers; ++f) {
-        const auto& t = game.walkabout.trail[static_cast<std::size_t>(f * walkabout::kTrailSpacing)];
+        const auto& t =
+            game.walkabout.trail[static_cast<std::size_t>(f * walkabout::kTrailSpacing)];
         put(b, save_follower_word(f, 0), t.x);
         put(b, save_follower_word(f, 1), t.y);
         put(b, save_follower_word(f, 2), t.dir);
@@ -148,7 +151,8 @@ void encode_part_b(const game::Game& game, WordSpan b) {
     for (int slot = 0; slot < kPartySlots; ++slot) {
         const auto i = static_cast<std::size_t>(slot);
         for (int row = 0; row < 2; ++row) {
-            for (int stat = kSaveFirstLaterStat; stat < kSaveFirstLaterStat + kSaveLaterStats; ++stat) {
+            for (int stat = kSaveFirstLaterStat; stat < kSaveFirstLaterStat + kSaveLaterStats;
+                 ++stat) {
                 put(b, save_later_stat_word(slot, row, stat),
                     p.hero_stats[i][static_cast<std::size_t>(row)][static_cast<std::size_t>(stat)]);
             }
@@ -193,7 +197,8 @@ void restore_part_a(game::Game& game, ConstWordSpan a) {
 
     // The general data first: the map's range and the hero ids depend on it.
     for (int w = 0; w < static_cast<int>(gen.size()); ++w) {
-        if (general_word_restored(w)) gen[static_cast<std::size_t>(w)] = get(a, save_general_word(w));
+        if (general_word_restored(w))
+            gen[static_cast<std::size_t>(w)] = get(a, save_general_word(w));
     }
     for (const int w : {kGenPlayDays, kGenPlayHours, kGenPlayMinutes, kGenPlaySeconds}) {
         const std::int32_t limit = w == kGenPlayDays ? 32767 : w == kGenPlayHours ? 23 : 59;
@@ -203,7 +208,8 @@ void restore_part_a(game::Game& game, ConstWordSpan a) {
             v = std::clamp<std::int32_t>(v, 0, limit);
         }
     }
-    for (const int w : {kGenDeathScript, kGenScriptBackdrop, kGenLoadGameScript, kGenTextBoxBackdrop}) {
+    for (const int w :
+         {kGenDeathScript, kGenScriptBackdrop, kGenLoadGameScript, kGenTextBoxBackdrop}) {
         auto& v = gen[static_cast<std::size_t>(w)];
         if (v < 0) {
             log_fixed("general data word " + std::to_string(w) + " of", v);
@@ -218,15 +224,16 @@ void restore_part_a(game::Game& game, ConstWordSpan a) {
     } else {
         game.map.current = map;
     }
-    restore_position(s.trail[0], get(a, kSaveALeaderX), get(a, kSaveALeaderY), get(a, kSaveALeaderDir),
-                     "leader");
+    restore_position(s.trail[0], get(a, kSaveALeaderX), get(a, kSaveALeaderY),
+                     get(a, kSaveALeaderDir), "leader");
     s.battle_countdown = std::max(0, get(a, kSaveABattleSteps));
     s.camera_x = get(a, kSaveACameraX);
     s.camera_y = get(a, kSaveACameraY);
     game::set_gold(p, get_number_text(a, kSaveAGold, kSaveNumberTextWords));
 
     auto& npcs = game.map.npc_instances;
-    for (int w = 0; w < kSaveNpcWords; ++w) npcs[static_cast<std::size_t>(w)] = get(a, kSaveANpcs + w);
+    for (int w = 0; w < kSaveNpcWords; ++w)
+        npcs[static_cast<std::size_t>(w)] = get(a, kSaveANpcs + w);
     for (int i = 0; i < walkabout::kNpcInstances; ++i) {
         auto& id = npcs[npc_instance_word(kNpcId, i)];
         if (id < -kNpcDefinitions || id > kNpcDefinitions) {
@@ -237,7 +244,8 @@ void restore_part_a(game::Game& game, ConstWordSpan a) {
         if (!is_valid_facing(dir)) dir = walkabout::kSouth;
     }
 
-    for (int w = 0; w < kSaveTagWords; ++w) game.tags[static_cast<std::size_t>(w)] = get(a, kSaveATags + w);
+    for (int w = 0; w < kSaveTagWords; ++w)
+        game.tags[static_cast<std::size_t>(w)] = get(a, kSaveATags + w);
 
     const int highest_id1 = highest_hero_id1(game);
     for (int slot = 0; slot < kPartySlots; ++slot) {
@@ -270,10 +278,12 @@ void restore_part_a(game::Game& game, ConstWordSpan a) {
             }
         }
         for (int level = 0; level < kSaveLevelMpWords; ++level) {
-            p.level_mp[i][static_cast<std::size_t>(level)] = get(a, save_level_mp_word(slot, level));
+            p.level_mp[i][static_cast<std::size_t>(level)] =
+                get(a, save_level_mp_word(slot, level));
         }
         for (int v = 0; v < 2; ++v) {
-            const std::int64_t xp = get_number_text(a, save_experience_word(slot, v), kSaveExperienceTextWords);
+            const std::int64_t xp =
+                get_number_text(a, save_experience_word(slot, v), kSaveExperienceTextWords);
             p.experience[i][static_cast<std::size_t>(v)] = static_cast<std::int32_t>(
                 std::clamp<std::int64_t>(xp, 0, std::numeric_limits<std::int32_t>::max()));
         }
@@ -314,15 +324,18 @@ void restore_part_b(game::Game& game, ConstWordSpan b) {
                 get(b, save_shop_word(shop, thing));
         }
     }
-    for (int w = 0; w < kSaveLockWords; ++w) p.order_flags[static_cast<std::size_t>(w)] = get(b, kSaveBLockBits + w);
+    for (int w = 0; w < kSaveLockWords; ++w)
+        p.order_flags[static_cast<std::size_t>(w)] = get(b, kSaveBLockBits + w);
     for (int f = 1; f <= kSaveFollowers; ++f) {
         restore_position(s.trail[static_cast<std::size_t>(f * walkabout::kTrailSpacing)],
                          get(b, save_follower_word(f, 0)), get(b, save_follower_word(f, 1)),
                          get(b, save_follower_word(f, 2)), "follower");
     }
-    for (int g = 0; g < kSaveGlobals; ++g) game.globals.values[static_cast<std::size_t>(g)] = get(b, kSaveBGlobals + g);
+    for (int g = 0; g < kSaveGlobals; ++g)
+        game.globals.values[static_cast<std::size_t>(g)] = get(b, kSaveBGlobals + g);
 
-    for (int w = 0; w < kSaveVehicleWords; ++w) game.vehicle.words[static_cast<std::size_t>(w)] = get(b, kSaveBVehicle + w);
+    for (int w = 0; w < kSaveVehicleWords; ++w)
+        game.vehicle.words[static_cast<std::size_t>(w)] = get(b, kSaveBVehicle + w);
     const std::int32_t npc = game.vehicle[walkabout::kVehicleNpc];
     if (game.vehicle.riding() && (npc < 0 || npc >= walkabout::kNpcInstances)) {
         log_fixed("vehicle NPC", npc);
@@ -336,7 +349,8 @@ void restore_part_b(game::Game& game, ConstWordSpan b) {
         auto& stats = p.hero_stats[i];
         if (later_stats) {
             for (int row = 0; row < 2; ++row) {
-                for (int stat = kSaveFirstLaterStat; stat < kSaveFirstLaterStat + kSaveLaterStats; ++stat) {
+                for (int stat = kSaveFirstLaterStat; stat < kSaveFirstLaterStat + kSaveLaterStats;
+                     ++stat) {
                     stats[static_cast<std::size_t>(row)][static_cast<std::size_t>(stat)] =
                         get(b, save_later_stat_word(slot, row, stat));
                 }
@@ -362,7 +376,8 @@ void restore_part_b(game::Game& game, ConstWordSpan b) {
             // The definition holds three words of hero bits; what follows them is a spell
             // list's name, not bits.
             for (int w = 0; w < kSaveHeroBitWords; ++w) {
-                p.hero_bits[i][static_cast<std::size_t>(w)] = w < kHeroBitWords ? word(kHeroBits + w) : 0;
+                p.hero_bits[i][static_cast<std::size_t>(w)] =
+                    w < kHeroBitWords ? word(kHeroBits + w) : 0;
             }
         }
     }
@@ -372,7 +387,9 @@ void restore_part_b(game::Game& game, ConstWordSpan b) {
 
 void put_text(WordSpan record, int first, int words, std::string_view text) {
     for (int k = 0; k < words; ++k) {
-        const auto c = k < static_cast<int>(text.size()) ? static_cast<unsigned char>(text[static_cast<std::size_t>(k)]) : 0;
+        const auto c = k < static_cast<int>(text.size())
+                           ? static_cast<unsigned char>(text[static_cast<std::size_t>(k)])
+                           : 0;
         record[static_cast<std::size_t>(first + k)] = c;
     }
 }

@@ -15,12 +15,13 @@ namespace {
 void show_save_failed(game::Game& game) {
     auto& d = game.display;
     auto& video = d.video;
-    constexpr std::string_view kLines[] = {"The game was not saved:",
-                                           "the disk is full or read-only.", "Press any key"};
+    constexpr std::string_view kLines[] = {
+        "The game was not saved:", "the disk is full or read-only.", "Press any key"};
     display::draw_box(video, 160, 100, 260, 44, 3, video.show_page);
     for (int i = 0; i < 3; ++i) {
-        display::draw_outlined_text(video, d.text, kLines[i], display::center_text_x(kLines[i], 160),
-                                    84 + 12 * i, i == 2 ? 7 : 15, video.show_page);
+        display::draw_outlined_text(video, d.text, kLines[i],
+                                    display::center_text_x(kLines[i], 160), 84 + 12 * i,
+                                    i == 2 ? 7 : 15, video.show_page);
     }
     display::present_page(video, game.platform, video.show_page);
     menu::wait_for_new_key(game);

@@ -44,9 +44,12 @@ struct Captions {
 };
 
 Captions read_captions(game::Game& game) {
-    return {menu::caption(game, 52, "New Game", 10), menu::caption(game, 53, "Exit", 10),
-            menu::caption(game, 59, "CANCEL", 10),   menu::caption(game, 44, "Yes", 10),
-            menu::caption(game, 45, "No", 10),       menu::caption(game, 43, "Level", 10),
+    return {menu::caption(game, 52, "New Game", 10),
+            menu::caption(game, 53, "Exit", 10),
+            menu::caption(game, 59, "CANCEL", 10),
+            menu::caption(game, 44, "Yes", 10),
+            menu::caption(game, 45, "No", 10),
+            menu::caption(game, 43, "Level", 10),
             menu::caption(game, 102, "Replace Old Data?", 20)};
 }
 
@@ -85,12 +88,15 @@ std::array<SlotView, kMenuSlots> read_slots(game::Game& game, const Captions& ca
         if (!save_slot_used(a[kSaveAVersion])) continue;
         v.used = true;
         v.map = read_map_name(game, a[kSaveAMap]);
-        v.play_time = play_time_text(a[static_cast<std::size_t>(save_general_word(kGenPlayDays))], a[static_cast<std::size_t>(save_general_word(kGenPlayHours))],
-                                     a[static_cast<std::size_t>(save_general_word(kGenPlayMinutes))]);
+        v.play_time =
+            play_time_text(a[static_cast<std::size_t>(save_general_word(kGenPlayDays))],
+                           a[static_cast<std::size_t>(save_general_word(kGenPlayHours))],
+                           a[static_cast<std::size_t>(save_general_word(kGenPlayMinutes))]);
         for (int hero = 0; hero < party::kActiveSlots; ++hero) {
             if (a[static_cast<std::size_t>(kSaveAPartyIds + hero)] <= 0) continue;
             v.name = get_text(a, save_name_word(hero), 16);
-            v.level = captions.level + number_text(std::int64_t{
+            v.level = captions.level +
+                      number_text(std::int64_t{
                           a[static_cast<std::size_t>(save_stat_word(hero, 0, party::kStatLevel))]});
             break;
         }
@@ -101,8 +107,10 @@ std::array<SlotView, kMenuSlots> read_slots(game::Game& game, const Captions& ca
             int picture = 0;
             int palette = 0;
             if (later_stats) {
-                picture = b[static_cast<std::size_t>(save_later_stat_word(hero, 0, party::kStatPicture))];
-                palette = b[static_cast<std::size_t>(save_later_stat_word(hero, 0, party::kStatPalette))];
+                picture =
+                    b[static_cast<std::size_t>(save_later_stat_word(hero, 0, party::kStatPicture))];
+                palette =
+                    b[static_cast<std::size_t>(save_later_stat_word(hero, 0, party::kStatPalette))];
             } else {
                 const auto def = party::load_hero_definition(game, id1 - 1);
                 picture = def[kHeroBattlePicture];
@@ -123,8 +131,12 @@ int slot_y(int slot) {
 class SlotMenu {
   public:
     SlotMenu(game::Game& game, int mode)
-        : game_(game), mode_(mode), saving_(mode == kSlotMenuSave), captions_(read_captions(game)),
-          palettes_(display::kSpritePaletteTableSize, 0), views_(read_slots(game, captions_, palettes_)) {}
+        : game_(game),
+          mode_(mode),
+          saving_(mode == kSlotMenuSave),
+          captions_(read_captions(game)),
+          palettes_(display::kSpritePaletteTableSize, 0),
+          views_(read_slots(game, captions_, palettes_)) {}
 
     bool any_used() const {
         return std::any_of(views_.begin(), views_.end(), [](const SlotView& v) { return v.used; });
@@ -159,7 +171,8 @@ void SlotMenu::paint_background() {
     const int page = display::kTileSetPage;
     display::draw_box(video, 50, 10, 80, 12, 15, page);
     if (!saving_) display::draw_box(video, 270, 10, 80, 12, 15, page);
-    for (int slot = 0; slot < kMenuSlots; ++slot) display::draw_box(video, 160, slot_y(slot), 310, 42, 15, page);
+    for (int slot = 0; slot < kMenuSlots; ++slot)
+        display::draw_box(video, 160, slot_y(slot), 310, 42, 15, page);
 }
 
 void SlotMenu::tick_start() {
@@ -180,9 +193,9 @@ void SlotMenu::draw_slot(int slot, bool selected) {
     const int frame = selected && parity_ ? 1 : 0;
     for (int hero = 0; hero < 4; ++hero) {
         if (!v.hero[static_cast<std::size_t>(hero)]) continue;
-        display::draw_sprite(d.video, v.frames[static_cast<std::size_t>(hero)][static_cast<std::size_t>(frame)], 0,
-                             palettes_, (slot * 4 + hero) * 16, 140 + 42 * hero, 20 + 44 * slot,
-                             d.video.draw_page);
+        display::draw_sprite(
+            d.video, v.frames[static_cast<std::size_t>(hero)][static_cast<std::size_t>(frame)], 0,
+            palettes_, (slot * 4 + hero) * 16, 140 + 42 * hero, 20 + 44 * slot, d.video.draw_page);
     }
     const int y = 44 * slot;
     const int c = colour(selected);
@@ -200,13 +213,15 @@ void SlotMenu::draw(int cursor) {
     if (cursor >= 0) {
         display::draw_box(video, 160, slot_y(cursor), 312, 44, style, video.draw_page);
     } else {
-        display::draw_box(video, cursor == kSlotMenuExit ? 270 : 50, 10, 82, 14, style, video.draw_page);
+        display::draw_box(video, cursor == kSlotMenuExit ? 270 : 50, 10, 82, 14, style,
+                          video.draw_page);
     }
     const std::string& top = saving_ ? captions_.cancel : captions_.new_game;
     display::draw_outlined_text(video, d.text, top, display::center_text_x(top, 50), 6,
                                 colour(cursor == kSlotMenuNewGame), video.draw_page);
     if (!saving_) {
-        display::draw_outlined_text(video, d.text, captions_.exit, display::center_text_x(captions_.exit, 270), 6,
+        display::draw_outlined_text(video, d.text, captions_.exit,
+                                    display::center_text_x(captions_.exit, 270), 6,
                                     colour(cursor == kSlotMenuExit), video.draw_page);
     }
     for (int slot = 0; slot < kMenuSlots; ++slot) draw_slot(slot, slot == cursor);
@@ -217,18 +232,22 @@ std::optional<bool> SlotMenu::replace_prompt_tick(int slot, bool& yes) {
     tick_start();
     if (menu::pressed(game_, input::kControlMenu)) return false;
     if (menu::pressed(game_, input::kControlUse)) return yes;
-    if (menu::pressed(game_, input::kControlUp) || menu::pressed(game_, input::kControlDown)) yes = !yes;
+    if (menu::pressed(game_, input::kControlUp) || menu::pressed(game_, input::kControlDown))
+        yes = !yes;
     auto& d = game_.display;
     auto& video = d.video;
     draw(slot);
     // The question in a box over the slot, the two answers beside it.
     const int y = slot_y(slot);
     display::draw_box(video, 120, y, 180, 20, 3, video.draw_page);
-    display::draw_outlined_text(video, d.text, captions_.replace, display::center_text_x(captions_.replace, 120),
-                                y - 4, 15, video.draw_page);
+    display::draw_outlined_text(video, d.text, captions_.replace,
+                                display::center_text_x(captions_.replace, 120), y - 4, 15,
+                                video.draw_page);
     display::draw_box(video, 250, y, 50, 30, 3, video.draw_page);
-    display::draw_outlined_text(video, d.text, captions_.yes, 232, y - 10, colour(yes), video.draw_page);
-    display::draw_outlined_text(video, d.text, captions_.no, 232, y + 2, colour(!yes), video.draw_page);
+    display::draw_outlined_text(video, d.text, captions_.yes, 232, y - 10, colour(yes),
+                                video.draw_page);
+    display::draw_outlined_text(video, d.text, captions_.no, 232, y + 2, colour(!yes),
+                                video.draw_page);
     menu::end_screen_tick(game_);
     return std::nullopt;
 }

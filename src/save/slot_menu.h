@@ -8,9 +8,9 @@
 namespace vellum::save {
 
 enum SlotMenuMode : int {
-    kSlotMenuSave = 0,       // from the main menu, over the map
-    kSlotMenuLoad = 1,       // from the title screen
-    kSlotMenuLoadFade = 2,   // the title skipped: the menu fades itself in
+    kSlotMenuSave = 0,      // from the main menu, over the map
+    kSlotMenuLoad = 1,      // from the title screen
+    kSlotMenuLoadFade = 2,  // the title skipped: the menu fades itself in
 };
 
 inline constexpr int kSlotMenuExit = -2;

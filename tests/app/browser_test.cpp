@@ -52,12 +52,15 @@ TEST(Browser, ListsFoldersFirstThenGamesUnderTheirTitlesByFirstCharacter) {
     EXPECT_EQ(listed(entries), (std::vector<std::string>{"2 ART", "2 MAPS", "3 a.rpg", "3 c.rpg",
                                                          "3 Quest", "3 zed.rpg"}));
     // The real names are kept for opening; the description goes to the bottom line.
-    const auto zed = std::find_if(entries.begin(), entries.end(), [](const BrowseEntry& e) { return e.text == "zed.rpg"; });
+    const auto zed = std::find_if(entries.begin(), entries.end(),
+                                  [](const BrowseEntry& e) { return e.text == "zed.rpg"; });
     ASSERT_NE(zed, entries.end());
     EXPECT_EQ(zed->target, dir / "Zed.RPG");
-    const auto quest = std::find_if(entries.begin(), entries.end(), [](const BrowseEntry& e) { return e.text == "Quest"; });
+    const auto quest = std::find_if(entries.begin(), entries.end(),
+                                    [](const BrowseEntry& e) { return e.text == "Quest"; });
     EXPECT_EQ(quest->about, "A long road");
-    const auto art = std::find_if(entries.begin(), entries.end(), [](const BrowseEntry& e) { return e.text == "ART"; });
+    const auto art = std::find_if(entries.begin(), entries.end(),
+                                  [](const BrowseEntry& e) { return e.text == "ART"; });
     EXPECT_EQ(art->target, dir / "Art" / "");
     // The cursor starts on the first game.
     EXPECT_EQ(entries[static_cast<std::size_t>(browse_start_cursor(entries))].text, "a.rpg");
@@ -86,7 +89,8 @@ TEST(Browser, ThePathIsOneEntryAComponentLeadingBackUp) {
 
 TEST(Browser, TitlesStopAfterFifteenSecondsAndTheListStopsAtItsSize) {
     test::TempDir dir;
-    for (int i = 0; i < 300; ++i) write_game(dir / ("g" + std::to_string(1000 + i) + ".rpg"), "Title");
+    for (int i = 0; i < 300; ++i)
+        write_game(dir / ("g" + std::to_string(1000 + i) + ".rpg"), "Title");
     double clock = 0;
     ListingHooks hooks;
     // Every archive opened takes a tenth of a second.
@@ -111,10 +115,14 @@ TEST(BrowseTitle, AnyBytesAreSafe) {
     } cases[] = {
         {"", ""},
         {"\x05", ""},
-        {std::string("\x04\x00Ques", 6), "Ques"},               // the title's record cut short
-        {std::string("\xff\x7f", 2) + std::string(38, 'x'), std::string(38, 'x')},  // length held at 38
-        {std::string("\x03\x00" "a\0b", 5), "a b"},
-        {std::string("\x00\x80", 2), ""},                       // a negative length
+        {std::string("\x04\x00Ques", 6), "Ques"},  // the title's record cut short
+        {std::string("\xff\x7f", 2) + std::string(38, 'x'),
+         std::string(38, 'x')},  // length held at 38
+        {std::string("\x03\x00"
+                     "a\0b",
+                     5),
+         "a b"},
+        {std::string("\x00\x80", 2), ""},  // a negative length
     };
     for (const auto& c : cases) {
         test::write_archive(dir / "g.rpg", {{"BROWSE.TXT", c.lump}});
@@ -139,14 +147,14 @@ TEST(Browser, PlaysAGamePickedFromAFolderAndComesBackToIt) {
     test::ProcessOptions options;
     options.cwd = dir.path();
     options.env["TEMP"] = (dir / "temp").string();
-    const auto result = test::run_process(test::vellum_binary(), {"--headless", "--input", "keys.txt"}, options);
+    const auto result =
+        test::run_process(test::vellum_binary(), {"--headless", "--input", "keys.txt"}, options);
     EXPECT_EQ(result.status, 0) << result.err;
     const std::string folder = (dir / "games" / "").string();
     const std::string shown = folder.size() > 38 ? folder.substr(folder.size() - 38) : folder;
     const auto title = test::bitmap_pixels(dir / "capture-3500.bmp");
     ASSERT_EQ(title.size(), 64000u);
-    EXPECT_FALSE(test::shows_text(title, shown, 9, 7, 15))
-        << "the game's title is up";
+    EXPECT_FALSE(test::shows_text(title, shown, 9, 7, 15)) << "the game's title is up";
     EXPECT_TRUE(test::shows_text(test::bitmap_pixels(dir / "capture-6000.bmp"), shown, 9, 7, 15));
     EXPECT_TRUE(fs::is_empty(dir / "temp"));
 }

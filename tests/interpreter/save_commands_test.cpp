@@ -8,10 +8,10 @@
 #include <iterator>
 
 #include "data/save_format.h"
+#include "display/pages.h"
 #include "game/game.h"
 #include "interpreter/commands.h"
 #include "save/save_file.h"
-#include "display/pages.h"
 #include "support/menu_fixture.h"
 #include "support/screen_text.h"
 
@@ -75,7 +75,7 @@ TEST(SaveCommands, SavedGlobalsAreReadAndWrittenInRangeOnly) {
     EXPECT_EQ(c.global(0), 11);
     EXPECT_EQ(c.global(1024), 99);
     c.global(1) = 7;
-    c.run(172, {2, 9, 3});  // last before first: nothing
+    c.run(172, {2, 9, 3});   // last before first: nothing
     c.run(172, {3, -1, 0});  // an empty slot gives nothing
     EXPECT_EQ(c.global(1), 7);
 
@@ -119,9 +119,11 @@ TEST(SaveCommands, ASaveThatFailsSaysSoAndCountsAsNone) {
     c.g.game.game_file = c.g.dir.path() / "gone" / "game.rpg";
     EXPECT_EQ(c.run(155), 0);
     auto& video = c.g.game.display.video;
-    EXPECT_TRUE(test::shows_text(display::page_pixels(video, video.show_page), "The game was not saved:", 69, 85, 15));
+    EXPECT_TRUE(test::shows_text(display::page_pixels(video, video.show_page),
+                                 "The game was not saved:", 69, 85, 15));
     std::ifstream log(c.g.loaded->dir.path() / "g_debug.txt");
-    const std::string lines((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const std::string lines((std::istreambuf_iterator<char>(log)),
+                            std::istreambuf_iterator<char>());
     EXPECT_NE(lines.find("Could not save into slot 0"), std::string::npos) << lines;
     EXPECT_FALSE(std::filesystem::exists(c.g.dir.path() / "gone"));
 }

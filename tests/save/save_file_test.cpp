@@ -53,7 +53,8 @@ TEST(SaveFile, AKilledSaveLeavesTheOldFileOrTheNewOne) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             // Save slot 1 over and over, alternating two games, until killed.
-            for (std::int32_t n = 0;; ++n) write_slot_words(file, 1, stamped(n % 2 == 0 ? 101 : 102));
+            for (std::int32_t n = 0;; ++n)
+                write_slot_words(file, 1, stamped(n % 2 == 0 ? 101 : 102));
         }
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
         ::kill(child, SIGKILL);
@@ -91,7 +92,8 @@ TEST(SaveFile, AFullDiskFailsTheSaveAndKeepsTheOldFile) {
     EXPECT_EQ(std::filesystem::file_size(file), std::uintmax_t{kSaveSlotBytes});
     // Nothing is left behind that could pass for a save.
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
     EXPECT_EQ(entries, 1);
 }
 

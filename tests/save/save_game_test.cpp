@@ -12,8 +12,8 @@
 #include "save/load_request.h"
 #include "save/save_file.h"
 #include "script/memory.h"
-#include "walkabout/map.h"
 #include "support/script_game.h"
+#include "walkabout/map.h"
 
 namespace vellum::save {
 namespace {
@@ -46,7 +46,8 @@ void fill_every_block(game::Game& game) {
     auto& p = game.party;
     game.map.current = 1;
     game.walkabout.trail[0] = {60, 80, 3, 0};
-    for (int f = 1; f <= 3; ++f) game.walkabout.trail[static_cast<std::size_t>(5 * f)] = {20 * f, 40, 1, 0};
+    for (int f = 1; f <= 3; ++f)
+        game.walkabout.trail[static_cast<std::size_t>(5 * f)] = {20 * f, 40, 1, 0};
     game.walkabout.battle_countdown = 37;
     game.walkabout.camera_x = -40;
     game.walkabout.camera_y = 12;
@@ -170,7 +171,10 @@ TEST(SaveGame, NumbersThatDoNotFitAreHeldAtTheirLimits) {
     const struct {
         std::string text;
         std::int64_t value;
-    } cases[] = {{" 1234", 1234}, {"-56", -56}, {"1-2", 12}, {"", 0},
+    } cases[] = {{" 1234", 1234},
+                 {"-56", -56},
+                 {"1-2", 12},
+                 {"", 0},
                  {std::string(25, '9'), std::numeric_limits<std::int64_t>::max() / 10 - 10}};
     for (const auto& c : cases) {
         WordBuffer record(30, 0);
@@ -201,9 +205,12 @@ TEST(LoadGame, OnlyTheGeneralWordsAGameChangesComeBack) {
     const WordBuffer gen = game.general_data;
     ASSERT_TRUE(load_game(game, 0));
     const int restored[] = {42, 44, 45, 50, 56, 57, 92};
-    for (const int w : restored) EXPECT_EQ(game.general_data[static_cast<std::size_t>(w)], 1000 + w) << w;
+    for (const int w : restored)
+        EXPECT_EQ(game.general_data[static_cast<std::size_t>(w)], 1000 + w) << w;
     const int kept[] = {0, 35, 41, 43, 55, 93, 95, 101, 104};
-    for (const int w : kept) EXPECT_EQ(game.general_data[static_cast<std::size_t>(w)], gen[static_cast<std::size_t>(w)]) << w;
+    for (const int w : kept)
+        EXPECT_EQ(game.general_data[static_cast<std::size_t>(w)], gen[static_cast<std::size_t>(w)])
+            << w;
     EXPECT_EQ(game.general_data[kGenPlayHours], 4);
 }
 
@@ -268,7 +275,8 @@ TEST(LoadGame, WildValuesAreEmptiedOrClamped) {
         for (const auto e : game.party.battle_menu[static_cast<std::size_t>(s)]) EXPECT_EQ(e, 0);
     }
     for (int e = 0; e < inventory::kSlots; ++e) EXPECT_EQ(inventory::entry(game.inventory, e), 0);
-    for (int i = 0; i < walkabout::kNpcInstances; ++i) EXPECT_EQ(walkabout::npc_field(game.map, kNpcId, i), 0);
+    for (int i = 0; i < walkabout::kNpcInstances; ++i)
+        EXPECT_EQ(walkabout::npc_field(game.map, kNpcId, i), 0);
     EXPECT_FALSE(game.vehicle.riding());
     EXPECT_GE(game.general_data[kGenPlayMinutes], 0);
 }

@@ -49,7 +49,7 @@ TEST(SlotMenu, LoadingChoosesAUsedSlotNewGameOrExit) {
         {{kUp, kEnter}, kSlotMenuNewGame},
         {{kUp, kRight, kEnter}, kSlotMenuExit},
         {{kUp, kRight, kLeft, kEnter}, kSlotMenuNewGame},
-        {{kUp, kRight, kDown, kEnter}, 0},   // from Exit, down is slot 0
+        {{kUp, kRight, kDown, kEnter}, 0},     // from Exit, down is slot 0
         {{kUp, kRight, kUp, kUp, kEnter}, 2},  // and up is slot 3
         {{kEsc}, kSlotMenuExit},
     };
@@ -71,7 +71,8 @@ TEST(SlotMenu, ShowsEachUsedSlotsLeaderLevelTimeAndMap) {
     EXPECT_TRUE(shows_text(page, "2 hours 1 minute", 15, 40, 7));
     EXPECT_TRUE(shows_text(page, "Harbour", 15, 49, 7));
     // The chosen slot flashes.
-    EXPECT_TRUE(shows_text(page, "Ada", 15, 22 + 88, 14) || shows_text(page, "Ada", 15, 22 + 88, 15));
+    EXPECT_TRUE(shows_text(page, "Ada", 15, 22 + 88, 14) ||
+                shows_text(page, "Ada", 15, 22 + 88, 15));
     EXPECT_FALSE(shows_text(page, "Ren", 15, 22 + 44, 7));
     EXPECT_EQ(g.game.walkabout.last_save_slot, 2);
 }
@@ -87,9 +88,9 @@ TEST(SlotMenu, SavingOverAUsedSlotAsksFirst) {
         std::vector<int> keys;
         int result;
     } cases[] = {
-        {{kEnter}, kSlotMenuNewGame},                // starts on CANCEL
-        {{kDown, kDown, kEnter}, 1},                 // an empty slot: no question
-        {{kDown, kEnter, kDown, kEnter}, 0},         // Yes
+        {{kEnter}, kSlotMenuNewGame},                       // starts on CANCEL
+        {{kDown, kDown, kEnter}, 1},                        // an empty slot: no question
+        {{kDown, kEnter, kDown, kEnter}, 0},                // Yes
         {{kDown, kEnter, kEnter, kEsc}, kSlotMenuNewGame},  // No, then cancel
         {{kDown, kEnter, kEsc, kEsc}, kSlotMenuNewGame},    // the question cancelled
     };
