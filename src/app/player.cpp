@@ -200,6 +200,8 @@ void play(game::Game& game, const CommandLine& cl, const ProgramPaths& paths,
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::cerr << (i == 0 ? "vellum: " : "") << lines[i] << "\n";
     }
+    // A headless run without a timeline has nobody to pick a game: that is a usage error.
+    if (cl.headless && cl.input_file.empty()) throw platform::ExitRequest{2, false, {}};
     std::filesystem::path folder = paths.current_directory;
     for (bool fade = false;; fade = true) {
         const auto chosen = browse_games(game, folder, fade);

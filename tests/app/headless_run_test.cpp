@@ -193,11 +193,8 @@ TEST_F(HeadlessRun, WithoutAGameAnInstalledPlayerSaysWhereItLooked) {
     test::ProcessOptions options;
     options.cwd = dir.path();
     options.env["TEMP"] = temp.string();
-    // The browser opens after the console has its say; Esc leaves it.
-    test::write_file(dir / "leave.txt", "500 tap Esc\n");
-    const auto result =
-        test::run_process(bin / "vellum", {"--headless", "--input", "leave.txt"}, options);
-    EXPECT_EQ(result.status, 0);
+    const auto result = test::run_process(bin / "vellum", {"--headless"}, options);
+    EXPECT_EQ(result.status, 2);
     for (const std::string& said : std::vector<std::string>{
              "vellum: No game to play. Looked for:",
              (bin / "vellum.rpg").string() + " (the name in any case)",
