@@ -1,7 +1,8 @@
 // A save file from arbitrary bytes, as the title's slot menu and a load read it: the slot menu
 // drawn over the file and left with Esc, then slot 0 loaded into a game when it holds one. The
-// first byte chooses whether the rest stands as the file's start or is repeated over the whole
-// of slots 0 and 1, so that short inputs reach the later blocks too.
+// first byte's bit 0 chooses whether the rest stands as the file's start or is repeated over
+// the whole of slots 0 and 1, so that short inputs reach the later blocks too; its bit 1 opens
+// the menu.
 //
 // Afterwards every restored value lies in its owner's range.
 
@@ -28,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vellum;
 
-constexpr std::int64_t kRunForMs = 600;
+constexpr std::int64_t kRunForMs = 200;
 
 const fs::path* scratch_dir = nullptr;
 
@@ -51,9 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::error_code ignored;
     fs::remove(data::kDebugLogName, ignored);
     fs::remove("fz.sav", ignored);
-    if (!bytes.empty()) vellum::save::replace_file("fz.sav", bytes);
+    if (!bytes.empty()) {
+        vellum::fuzz::write_scratch(*scratch_dir / "fz.sav",
+                                    reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                    bytes.size());
+    }
 
-    platform::HeadlessPlatform platform({{100, platform::TimelineAction::Tap, 1}}, kRunForMs,
+    platform::HeadlessPlatform platform({{20, platform::TimelineAction::Tap, 1}}, kRunForMs,
                                         *scratch_dir);
     game::Game game(platform);
     game.working_directory = ".";
@@ -63,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     display::set_text_colour(game.display.text, 15, 0);
     inventory::reset_inventory(game);
     try {
-        (void)save::slot_menu(game, save::kSlotMenuLoad);
+        // The menu's drawing is the slow half: every other input only loads.
+        if ((data[0] & 2) != 0) (void)save::slot_menu(game, save::kSlotMenuLoad);
     } catch (const platform::ExitRequest&) {
         // The clock ran out with the menu open: the run goes on to the load.
     }

@@ -226,6 +226,9 @@ void Browser::rebuild() {
         display::present_page(video, game_.platform, page);
     };
     entries_ = list_folder(folder_, places_, hooks);
+    // The sorting's row of dots, all at once: the sort itself takes no time worth showing.
+    display::fill_rect(video, 5, 186, static_cast<int>(entries_.size()) + 1, 2, 9, page);
+    display::present_page(video, game_.platform, page);
     cursor_ = browse_start_cursor(entries_);
     top_ = std::clamp(top_, cursor_ - (kShownRows + 2), cursor_);
 }
