@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/crash_handler.h"
 #include "app/game_choice.h"
+#include "app/browser.h"
 #include "app/game_name.h"
 #include "app/title.h"
 #include "audio/music.h"
@@ -21,6 +22,7 @@
 #include "data/workdir.h"
 #include "display/font.h"
 #include "display/pages.h"
+#include "display/palette.h"
 #include "display/text.h"
 #include "game/game.h"
 #include "game/notices.h"
@@ -31,11 +33,14 @@
 #include "platform/exit_request.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/stop_signal.h"
+#include "save/save_menu.h"
 
 namespace vellum::app {
 namespace {
 
 constexpr std::int64_t kHeadlessRunForMs = 3600000;
+// The working directory's lock, which stays while the player goes back to the browser.
+constexpr const char* kLockFileName = "lockfile.tmp";
 
 // The number behind a runtime error, for the crash report's last line.
 int crash_error_code(const std::exception& e) {
@@ -120,24 +125,49 @@ void show_loading(game::Game& game) {
     display::present_page(d.video, game.platform, d.video.show_page);
 }
 
-// The lines on the shown page, long ones broken to fit, until a key is pressed.
-void show_no_game(game::Game& game, const std::vector<std::string>& lines) {
-    auto& d = game.display;
-    constexpr std::size_t kColumns = 38;
-    display::clear_page(d.video, d.video.show_page);
-    int y = 8;
-    for (const auto& line : lines) {
-        for (std::size_t at = 0; at < line.size() || at == 0; at += kColumns) {
-            display::draw_text(d.video, d.text, std::string_view(line).substr(at, kColumns), 8, y,
-                               d.video.show_page);
-            y += 10;
-        }
-        y += 4;
+// One game from its archive to the end of its title loop.
+void play_game(game::Game& game, data::WorkingDirectory& work) {
+    if (!game.game_given_directly) {
+        auto& video = game.display.video;
+        display::fill_rect(video, 4, 3, 312, 14, 9, video.show_page);
+        display::fill_rect(video, 5, 4, 310, 12, 1, video.show_page);
     }
-    display::draw_text(d.video, d.text, "Press any key to close.", 8, y + 8, d.video.show_page);
-    display::set_palette(d.video, game.platform, d.palettes.master);
-    display::present_page(d.video, game.platform, d.video.show_page);
-    input::wait_for_any_key(game.platform);
+    show_loading(game);
+    game.game_prefix = unpack_game(game.game_file, work.path());
+    game.platform.set_window_title(game_name(work.path(), game.game_file));
+    display::fade_out(game.display.video, game.display.palettes, game.platform, 0, 0, 0);
+    game.display.palettes.fade_in_pending = 1;
+    load_game_data(game);
+    run_title_loop(game);
+}
+
+// After a game chosen in the browser: its music and screen faded, its lumps gone from the
+// working directory (the lock stays held), a fresh game, and the start-up colours and font
+// back for the browser.
+void back_to_browser(game::Game& game, data::WorkingDirectory& work) {
+    audio::fade_music_volume(game.music, game.platform, 0);
+    audio::pause_music(game.music, game.platform);
+    auto& d = game.display;
+    display::fade_out(d.video, d.palettes, game.platform, 0, 0, 0);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(work.path(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code type_error;
+        if (it->path().filename() == kLockFileName || !it->is_regular_file(type_error) ||
+            it->is_symlink(type_error)) {
+            continue;
+        }
+        std::error_code ignored;
+        std::filesystem::remove(it->path(), ignored);
+    }
+    game.state() = game::GameState{};
+    game.display.map = {};
+    game.game_prefix.clear();
+    display::set_startup_colours(d.palettes.master);
+    const auto& font = display::builtin_font();
+    std::copy(font.begin(), font.end(), d.text.font_buffer.begin());
+    display::set_font(d.text, d.text.font_buffer);
+    display::set_text_colour(d.text, 15, 0);
+    game.platform.set_window_title("Vellum");
 }
 
 // The outer loop's one pass for a game given directly. Returns through platform::ExitRequest only.
@@ -158,30 +188,33 @@ void play(game::Game& game, const CommandLine& cl, const ProgramPaths& paths,
     audio::set_music_volume(game.music, game.platform, 0);
     input::reset_joystick_settings(game.joysticks);
 
-    const auto game_file = choose_game_file(cl.game, paths);
-    if (!game_file) {
-        // Until the game browser can offer one, the player says where it looked: on the
-        // console first, so that closing the window cannot lose it, then in the window, since a
-        // player started from the desktop's menu has no console to read.
-        const auto lines = no_game_lines(cl.game, paths);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            std::cerr << (i == 0 ? "vellum: " : "") << lines[i] << "\n";
-        }
-        if (!cl.headless) show_no_game(game, lines);
-        throw platform::ExitRequest{2, false, {}};
+    auto game_file = choose_game_file(cl.game, paths);
+    if (game_file) {
+        game.game_file = *game_file;
+        game.game_given_directly = true;
+        play_game(game, work);
+        throw platform::ExitRequest{0, true, {}};
     }
-    game.game_file = *game_file;
-    game.game_given_directly = true;
-
-    show_loading(game);
-    game.game_prefix = unpack_game(*game_file, work.path());
-    game.platform.set_window_title(game_name(work.path(), *game_file));
-    display::fade_out(game.display.video, game.display.palettes, game.platform, 0, 0, 0);
-    game.display.palettes.fade_in_pending = 1;
-    load_game_data(game);
-
-    run_title_loop(game);
-    throw platform::ExitRequest{0, true, {}};
+    // No game named and none beside the player: the console says where it looked, and the
+    // browser lets the user pick one, again and again until it is left.
+    const auto lines = no_game_lines(cl.game, paths);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::cerr << (i == 0 ? "vellum: " : "") << lines[i] << "\n";
+    }
+    // A headless run without a timeline has nobody to pick a game: that is a usage error.
+    if (cl.headless && cl.input_file.empty()) throw platform::ExitRequest{2, false, {}};
+    std::filesystem::path folder = paths.current_directory;
+    for (bool fade = false;; fade = true) {
+        const auto chosen = browse_games(game, folder, fade);
+        if (chosen.empty()) throw platform::ExitRequest{0, false, {}};
+        game.game_file = chosen;
+        game.game_given_directly = false;
+        try {
+            play_game(game, work);
+        } catch (const BackToBrowser&) {
+        }
+        back_to_browser(game, work);
+    }
 }
 
 // exit_player: the music and (when asked) the screen faded, the audio closed and the display
@@ -326,6 +359,7 @@ int run_player(const std::vector<std::string>& args, const WindowPlatformFactory
         game::Game game(*platform);
         menu::install_menu_hooks(game);
         shop::install_shop_hooks(game);
+        save::install_save_hook(game);
         try {
             try {
                 play(game, cl, paths, work, program_name);

@@ -22,6 +22,9 @@
 #include "platform/exit_request.h"
 #include "play/walkabout_loop.h"
 #include "script/memory.h"
+#include "save/load_request.h"
+#include "save/save_game.h"
+#include "save/slot_menu.h"
 #include "script/triggers.h"
 #include "walkabout/movement.h"
 
@@ -56,9 +59,7 @@ void end_tick(game::Game& game) {
 }  // namespace
 
 [[noreturn]] void leave_game(game::Game& game) {
-    (void)game;
-    // The browser that a game chosen in it would return to is not part of this player yet, so
-    // every game is a game given directly.
+    if (!game.game_given_directly) throw BackToBrowser{};
     throw platform::ExitRequest{0, true};
 }
 
@@ -109,13 +110,7 @@ void title_screen(game::Game& game) {
 }
 
 void reset_game_state(game::Game& game) {
-    game.state() = game::GameState{};
-    // The map view points into the tables of the game just replaced.
-    game.display.map = {};
-    const auto report = error_prompt_reporter(game);
-    data::load_block_file(game.game_prefix + ".gen", game.general_data,
-                          "General data is missing from " + game.game_prefix, report);
-    display::load_master_palette(game.display.palettes, game.game_prefix, report);
+    save::reset_game_state(game);
 }
 
 void run_title_loop(game::Game& game) {
@@ -128,13 +123,16 @@ void run_title_loop(game::Game& game) {
         script::reset_scripts(game.script);
 
         int chosen_slot = kNewGame;
-        // The load menu comes with saving; until then every start is a new game.
         if (!data::general_option(game.general_data, data::kOptionSkipTitle)) {
             title_screen(game);
+            if (!data::general_option(game.general_data, data::kOptionSkipLoadMenu)) {
+                chosen_slot = save::slot_menu(game, save::kSlotMenuLoad);
+            }
         } else if (!data::general_option(game.general_data, data::kOptionSkipLoadMenu)) {
             play_title_song(game);
             audio::fade_music_volume(game.music, game.platform, game.music.restore_volume);
             display::clear_page(video, 3);
+            chosen_slot = save::slot_menu(game, save::kSlotMenuLoadFade);
         }
 
         audio::fade_music_volume(game.music, game.platform, 0);
@@ -142,11 +140,17 @@ void run_title_loop(game::Game& game) {
         display::fade_out(video, game.display.palettes, game.platform, 0, 0, 0);
 
         if (chosen_slot == kLeaveGame) leave_game(game);
-        display::clear_page(video, 0);
-        display::clear_page(video, 1);
-        party::add_hero(game, 1, 0);
-        if (game.general_data[data::kGenNewGameScript] >= 1) {
-            script::start_event_script(game, game.general_data[data::kGenNewGameScript], "newgame");
+        // A slot the menu offered that cannot be read back by now starts a new game instead.
+        if (chosen_slot < 0 || !save::load_game(game, chosen_slot)) {
+            display::clear_page(video, 0);
+            display::clear_page(video, 1);
+            party::add_hero(game, 1, 0);
+            if (game.general_data[data::kGenNewGameScript] >= 1) {
+                script::start_event_script(game, game.general_data[data::kGenNewGameScript],
+                                           "newgame");
+            }
+        } else {
+            save::start_load_game_script(game, chosen_slot);
         }
 
         std::fill(game.map.tile_map.begin(), game.map.tile_map.end(), 0);

@@ -1,5 +1,5 @@
 #pragma once
-// The title loop: the title screen, a new game (or, with the save menus, a loaded one), the
+// The title loop: the title screen and its slot menu, a new game or a loaded one, the
 // game itself, and back to the title when it ends.
 
 #include "game/game.h"
@@ -18,8 +18,11 @@ void title_screen(game::Game& game);
 // the title goes through leave_game.
 void run_title_loop(game::Game& game);
 
+// Thrown by leave_game for a game chosen in the browser: the player goes back to the browser.
+struct BackToBrowser {};
+
 // Leaving from the title or the load menu. A game given directly ends the program with a fade;
-// a game from the browser would go back to the browser, which this player does not have yet.
+// a game from the browser goes back to the browser.
 [[noreturn]] void leave_game(game::Game& game);
 
 // The game tables made afresh after a game, and the general data and master palette read again.

@@ -90,6 +90,8 @@ struct State {
     bool tag_display = false;
     int script_display = 0;
     int load_request = 0;
+    // The slot last chosen in the slot menu, where the next save menu starts; -1 before any.
+    int last_save_slot = -1;
     int talking_npc = -1;
     int activation_mode = kByUse;
     std::int64_t use_x = 0;

@@ -39,6 +39,7 @@ std::span<const std::span<const Command>> command_groups() {
         party_commands(), item_commands(),  screen_commands(),      menu_commands(),
         battle_commands(),
         shop_commands(),
+        save_commands(),
     };
     return groups;
 }

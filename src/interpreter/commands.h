@@ -20,7 +20,7 @@ const script::Command* find_command(std::string_view name);
 const script::Command* command_by_number(std::int32_t number);
 
 // Each group's rows, in rising numbers.
-std::span<const script::Command> flow_commands();         // waits, deferred actions, saved games
+std::span<const script::Command> flow_commands();         // waits, deferred actions
 std::span<const script::Command> state_commands();        // suspend, tags, globals, general data,
                                                           // input, time
 std::span<const script::Command> plot_string_commands();  // plot strings
@@ -32,6 +32,7 @@ std::span<const script::Command> screen_commands();  // music, palette, shown nu
 std::span<const script::Command> menu_commands();    // the party's menus and screens
 std::span<const script::Command> battle_commands();  // the enemies' records
 std::span<const script::Command> shop_commands();    // shops and the equipment menu
+std::span<const script::Command> save_commands();    // saving, loading, saved globals
 
 // Every group, as the table is built from them.
 std::span<const std::span<const script::Command>> command_groups();

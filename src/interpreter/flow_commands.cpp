@@ -17,7 +17,6 @@
 #include "interpreter/commands.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/waits.h"
-#include "save/load_request.h"
 #include "script/memory.h"
 #include "walkabout/doors.h"
 #include "walkabout/map.h"
@@ -261,10 +260,6 @@ void leave_vehicle(game::Game& game) {
     walkabout::leave_vehicle_from_script(game);
 }
 
-void load_from_slot(game::Game& game) {
-    save::load_from_script(game, game.script.args[0]);
-}
-
 constexpr Command kRows[] = {
     {kWaitTicks, "wait", 1, 1, wait_ticks},
     {kWaitForAll, "wait_for_all", 0, 0, wait_here},
@@ -281,15 +276,6 @@ constexpr Command kRows[] = {
     {kTeleport, "teleport", 3, 3, teleport},
     {kGameOver, "game_over", 0, 0, game_over},
     {86, "advance_text_box", 0, 0, advance_text_box},
-    {155, "save_menu", 0, 0},
-    {166, "save_to_slot", 1, 1},
-    {167, "last_save_slot", 0, 0},
-    {170, "save_menu_if", 1, 1},
-    {171, "slot_has_save", 1, 1},
-    {172, "read_saved_globals", 3, 3},
-    {173, "write_saved_globals", 3, 3},
-    {174, "load_from_slot", 1, 1, load_from_slot},
-    {175, "delete_save", 1, 1},
     {176, "run_script", 1, kMaxCommandArgs, run_script_command},
 };
 static_assert(numbers_rise_and_names_differ(kRows));

@@ -6,6 +6,8 @@
 #include "game/game.h"
 #include "input/keys.h"
 #include "input/scan_codes.h"
+#include "data/save_format.h"
+#include "save/save_game.h"
 #include "script/debug_views.h"
 #include "walkabout/camera.h"
 #include "walkabout/map.h"
@@ -39,6 +41,10 @@ void debug_keys(game::Game& game) {
             s.walkers[0].xgo = 0;
             s.walkers[0].ygo = 0;
         }
+    }
+    if (s.text_box_phase == 0) {
+        if (pressed(input::kKeyF2)) save::save_game(game, data::kQuickSaveSlot);
+        if (pressed(input::kKeyF3)) s.load_request = data::kQuickSaveSlot + 1;
     }
     if (pressed(input::kKeyF4)) s.tag_display = !s.tag_display;
     if (pressed(input::kKeyF5)) {

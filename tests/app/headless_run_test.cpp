@@ -204,23 +204,27 @@ TEST_F(HeadlessRun, WithoutAGameAnInstalledPlayerSaysWhereItLooked) {
     EXPECT_TRUE(nothing_left_behind());
 }
 
-// A player started from the desktop's menu has no console: the window says it too, until a key.
-TEST(NoGame, TheWindowSaysWhereThePlayerLookedUntilAKey) {
+// A player started from the desktop's menu has no console: the browser opens in the window, in
+// the current folder, until Esc.
+TEST(NoGame, TheBrowserOpensInTheCurrentFolderUntilEsc) {
     test::TempDir dir;
     test::ScopedCwd cwd(dir.path());
     const char* old_temp = std::getenv("TEMP");
     const std::string kept = old_temp ? old_temp : "";
     ::setenv("TEMP", dir.path().c_str(), 1);
     const auto window = [&](std::int64_t) -> std::unique_ptr<platform::Platform> {
-        auto timeline = platform::parse_timeline("100 capture\n200 tap Enter\n");
+        auto timeline = platform::parse_timeline("100 capture\n200 tap Esc\n");
         return std::make_unique<platform::HeadlessPlatform>(std::move(timeline.events), 60000,
                                                             dir.path());
     };
     // Ended by the key, not by the end of the run.
-    EXPECT_EQ(run_player({}, window), 2);
+    EXPECT_EQ(run_player({}, window), 0);
     old_temp ? ::setenv("TEMP", kept.c_str(), 1) : ::unsetenv("TEMP");
     const auto page = test::bitmap_pixels(dir / "capture-100.bmp");
-    EXPECT_TRUE(test::shows_text(page, "No game to play. Looked for:", 8, 8, 15));
+    const std::string folder = (dir.path() / "").string();
+    // A long path shows its last 38 characters.
+    const std::string shown = folder.size() > 38 ? folder.substr(folder.size() - 38) : folder;
+    EXPECT_TRUE(test::shows_text(page, shown, 9, 7, 15)) << folder;
 }
 
 TEST(UnpackGame, UnpacksTheScriptLumpUnderTheArchivesShortName) {

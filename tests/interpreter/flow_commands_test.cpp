@@ -22,8 +22,6 @@ TEST(FlowCommands, DoorsVehiclesAndLoadsThePlayerLacksAreOneLogLineEach) {
         {"use_door(5)", "Door 5, asked for by a script, is not part of this player yet\n"},
         {"leave_vehicle()",
          "Leaving a vehicle (script command 34) is not part of this player yet\n"},
-        {"load_from_slot(2)",
-         "Loading a saved game (script command 174) is not part of this player yet\n"},
     };
     for (const auto& c : cases) {
         test::ScriptGame t("script 2 { " + c.call + "\n assign(global 1, 9) }");
