@@ -34,12 +34,10 @@ const Table& table() {
 }  // namespace
 
 std::span<const std::span<const Command>> command_groups() {
-    static const std::array<std::span<const Command>, 11> groups = {
-        flow_commands(),  state_commands(), plot_string_commands(), hero_commands(), npc_commands(),
-        party_commands(), item_commands(),  screen_commands(),      menu_commands(),
-        battle_commands(),
-        shop_commands(),
-        save_commands(),
+    static const std::array<std::span<const Command>, 12> groups = {
+        flow_commands(),  state_commands(), plot_string_commands(), hero_commands(),
+        npc_commands(),   party_commands(), item_commands(),        screen_commands(),
+        menu_commands(),  battle_commands(), shop_commands(),       save_commands(),
     };
     return groups;
 }

@@ -48,11 +48,16 @@ TEST(CommandTable, EveryNumberThatDoesSomethingHasOneRowWithOneName) {
     EXPECT_EQ(find_command("add"), nullptr);
 }
 
-TEST(CommandTable, TheDispatcherTellsOfAMissingHandlerOnceAndOfNothingElse) {
-    // delete_save has a row and no handler; 36 does nothing; 0 is an error.
+TEST(CommandTable, EveryRowHasItsHandlerAndTheDispatcherErrsOnlyOnZero) {
+    // Every command of the table is carried out by this player: none falls back to the
+    // "not part of this player yet" line.
+    for (const auto group : command_groups()) {
+        for (const auto& row : group) EXPECT_NE(row.run, nullptr) << row.number << " " << row.name;
+    }
+    // 36 does nothing; 0 is an error.
     ScriptGame t(R"(
         script 2 (locals 1) {
-            for (local 0, 1, 3) { assign(global 1, delete_save(4)) }
+            for (local 0, 1, 3) { assign(global 1, cmd 36 (4)) }
             assign(global 2, cmd 36 (7))
             cmd 0 ()
             assign(global 3, 1)
@@ -66,13 +71,7 @@ TEST(CommandTable, TheDispatcherTellsOfAMissingHandlerOnceAndOfNothingElse) {
     EXPECT_EQ(t.global(2), 7);
     EXPECT_EQ(t.global(3), 1) << "neither ends the script";
     EXPECT_EQ(t.errors(), std::vector<std::string>{"encountered clean noop"});
-
-    const std::string log = t.log();
-    const std::string line = "Script command 175 (delete_save) is not part of this player yet\n";
-    const auto first = log.find(line);
-    ASSERT_NE(first, std::string::npos) << log;
-    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "told once: " << log;
-    EXPECT_EQ(log.find("Script command 36"), std::string::npos) << log;
+    EXPECT_EQ(t.log().find("Script command 36"), std::string::npos) << t.log();
 }
 
 }  // namespace
