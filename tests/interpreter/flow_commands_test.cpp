@@ -14,14 +14,11 @@ using namespace script;
 
 namespace {
 
-TEST(FlowCommands, DoorsVehiclesAndLoadsThePlayerLacksAreOneLogLineEach) {
+TEST(FlowCommands, LoadsThePlayerLacksAreOneLogLineEach) {
     const struct {
         std::string call;
         std::string line;
     } cases[] = {
-        {"use_door(5)", "Door 5, asked for by a script, is not part of this player yet\n"},
-        {"leave_vehicle()",
-         "Leaving a vehicle (script command 34) is not part of this player yet\n"},
         {"load_from_slot(2)",
          "Loading a saved game (script command 174) is not part of this player yet\n"},
     };

@@ -328,6 +328,7 @@ GameSource read_source_tree(const fs::path& dir) {
     content.attacks = ctx.optional_text_file("attacks.txt");
     content.enemies = ctx.optional_text_file("enemies.txt");
     content.formations = ctx.optional_text_file("formations.txt");
+    content.vehicles = ctx.optional_text_file("vehicles.txt");
     for (const auto& relative : ctx.files_in("boxes")) {
         if (source::lower(relative.extension().string()) != ".txt")
             source::unexpected_file(ctx, relative, ".txt");
@@ -349,6 +350,7 @@ GameSource read_source_tree(const fs::path& dir) {
     if (content.encounters) {
         source::name_table_records(*content.encounters, "encounter", ctx.encounters);
     }
+    if (content.vehicles) source::name_table_records(*content.vehicles, "vehicle", ctx.vehicles);
     source::name_boxes(ctx, content.boxes);
     source::name_maps(ctx, content.maps);
     source::read_scripts(ctx);
@@ -359,6 +361,7 @@ GameSource read_source_tree(const fs::path& dir) {
     if (content.items) source::read_items(ctx, *content.items);
     source::read_heroes(ctx, *content.heroes);
     if (content.encounters) source::read_encounters(ctx, *content.encounters);
+    if (content.vehicles) source::read_vehicles(ctx, *content.vehicles);
     source::read_texts(ctx);
     source::read_boxes(ctx, content.boxes);
     for (std::size_t m = 0; m < content.maps.size(); ++m) {
