@@ -277,8 +277,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string extras[] = {walkabout::map_lump_name(game, map, 'd'),
                                   game.game_prefix + ".veh", game.game_prefix + ".efs"};
     static std::array<std::string, 3> extra_written;
+    constexpr std::size_t kExtraParts[] = {kDoorLinksLump, kVehiclesLump, kFormationSetsLump};
     for (std::size_t i = 0; i < 3; ++i) {
-        const std::size_t part = kDoorLinksLump + i;
+        const std::size_t part = kExtraParts[i];
         if (extras_on_disk[i] && extra_written[i] != extras[i]) {
             fs::remove(extra_written[i], ignored);
             extras_on_disk[i] = false;

@@ -11,6 +11,7 @@
 #include "data/bits.h"
 #include "data/vehicle_format.h"
 #include "display/map_layer.h"
+#include "display/pages.h"
 #include "game/walkabout_state.h"
 #include "input/controls.h"
 #include "support/game_fixture.h"
@@ -114,13 +115,13 @@ TEST(Boarding, OnlyFromATileThatPassesAndWithTheRecordsWords) {
     for (const int from : {data::kTestA, data::kTestNotA}) {
         auto v = boat();
         v.mount_from = from;
-        v.speed = 20;
+        v.speed = 99;  // more than a tile a tick
         Ride r(v);
         r.board();
         ASSERT_EQ(r.v.riding(), from == data::kTestNotA) << from;
         if (!r.v.riding()) continue;
         EXPECT_EQ(r.v[kVehicleNpc], 0);
-        EXPECT_EQ(r.v[kVehicleSpeed], 20);
+        EXPECT_EQ(r.v[kVehicleSpeed], 20) << "held as a script holds a walking speed";
         EXPECT_EQ(r.v[kVehicleSavedSpeed], 4);
         EXPECT_EQ(r.s.walkers[0].speed, 10);
         EXPECT_EQ(r.bits(), kVehApproach);
@@ -147,6 +148,25 @@ TEST(Boarding, ThePartyWalksToTheBoatRisesFastThenSlowAndTheBoxComes) {
     EXPECT_EQ(r.bits(), 0);
     EXPECT_FALSE(heroes_shown(r.game));
     EXPECT_TRUE(vehicle_shadow(r.game));
+}
+
+TEST(Riding, ALiftedVehicleHasAShadowUnlessItsFlagsSayNo) {
+    for (const bool shadow : {true, false}) {
+        auto v = boat();
+        v.elevation = 10;
+        if (!shadow) v.flags |= data::kVehNoShadow;
+        Ride r(v);
+        r.board();
+        r.until(0);
+        auto& video = r.game.display.video;
+        display::fill_rect(video, 0, 0, 320, 200, 5, video.draw_page);
+        draw_npcs(r.game);
+        const int x = 5 * kTileSize - r.s.camera_x;
+        const int y = 3 * kTileSize - r.s.camera_y;
+        EXPECT_EQ(display::get_pixel(video, x + 9, y + 15, video.draw_page), shadow ? 0 : 5)
+            << shadow;
+        EXPECT_EQ(display::get_pixel(video, x + 4, y + 15, video.draw_page), 5) << "only under it";
+    }
 }
 
 TEST(Riding, WallsAndTheBlockedByTestUnlessTheVehicleOverridesThem) {
