@@ -1,7 +1,9 @@
 // Whole battles of arbitrary data: a formation, enemies and attacks from the input, a party of
 // up to four heroes, and a bounded number of ticks driven by the input's own keys. The fight
 // must never read outside a table, leave the command stack deeper or shallower than it found
-// it, or run past its bound.
+// it, or run past its bound. A fight still going after its ticks has its enemies struck down,
+// so that every input also runs the payment, the level-ups and the reward screens: the ".dt6"
+// bytes double as the heroes' definitions and the ".dt1" bytes as the item records.
 //
 // The input is a 12-byte header, then the lumps' bytes, then one byte of controls a tick.
 //   0, 1   the length of the ".for" bytes, little-endian
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <string>
 
+#include "battle/combatants.h"
 #include "battle/setup.h"
 #include "battle/turns.h"
 #include "data/attack_format.h"
@@ -40,6 +43,7 @@ using namespace vellum;
 
 constexpr std::size_t kHeaderBytes = 12;
 constexpr int kMostTicks = 80;
+constexpr int kMostRewardTicks = 150;
 
 const fs::path* scratch_dir = nullptr;
 
@@ -59,11 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* header = data;
     std::size_t at = kHeaderBytes;
     const char* const lumps[] = {"fz.for", "fz.dt1", "fz.dt6", data::kAttackExtensionLump};
+    std::size_t lump_at[4] = {};
+    std::size_t lump_size[4] = {};
     for (int l = 0; l < 4; ++l) {
         const std::size_t n = std::min(length_at(header, 2 * l), size - at);
+        lump_at[l] = at;
+        lump_size[l] = n;
         vellum::fuzz::write_scratch(*scratch_dir / lumps[l], data + at, n);
         at += n;
     }
+    // The same bytes as hero and item records: level-ups and found items read garbage too.
+    vellum::fuzz::write_scratch(*scratch_dir / "fz.itm", data + lump_at[1], lump_size[1]);
+    vellum::fuzz::write_scratch(*scratch_dir / "fz.dt0", data + lump_at[2], lump_size[2]);
     const std::uint8_t sizes[] = {data::kAttackExtensionWords * 2, 0};
     vellum::fuzz::write_scratch(*scratch_dir / data::kExtensionSizesLump, sizes, 2);
     // Palettes of zeros behind the lump's header (mark 4444, highest 40), so that no battle
@@ -106,6 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         stats[0][0] = stats[1][0] = 1 + (header[9] >> 2) * 4;
         game.party.battle_menu[slot] = {1, -1, -10, 0, 0, 0};
         game.party.spell_lists[slot][0] = {1, 2, 3, 4};
+        // A short way to the next level, so that rewards raise heroes often.
+        game.party.experience[slot] = {0, 1 + header[10] % 50};
     }
 
     const auto b = std::make_unique<battle::BattleState>();
@@ -127,6 +140,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             battle::battle_step(game, *b);
             if (game.script.stack_words < base) __builtin_trap();
             if (game.script.stack_overflowed) __builtin_trap();
+        }
+        if (!b->ended && b->battle_end == 0) {
+            for (int c = battle::kFirstEnemy; c < battle::kCombatants; ++c)
+                battle::stat(*b, c, 0) = 0;
+            battle::death_checks(game, *b);
+        }
+        // The enemies' death displays, then the screens, pressed on by the input's keys again.
+        for (int tick = 0; tick < kMostRewardTicks && !b->ended; ++tick) {
+            const std::size_t n = size - keys;
+            const std::uint8_t k = n > 0 ? data[keys + static_cast<std::size_t>(tick) % n] : 0;
+            for (int c = 0; c < 7; ++c)
+                game.controls[static_cast<std::size_t>(c)] = (k >> c & 1) != 0 ? 2 : 0;
+            // Every fourth tick use is pressed whatever the input says, so the screens end.
+            if (tick % 4 == 3) game.controls[4] = 2;
+            game.keyboard.key_state.fill(0);
+            battle::battle_step(game, *b);
+            if (game.script.stack_words < base) __builtin_trap();
         }
         battle::finish_battle(game, *b);
         if (game.script.stack_words != 0) __builtin_trap();

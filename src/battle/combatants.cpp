@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/attacks.h"
+#include "battle/rewards.h"
 #include "battle/setup.h"
 #include "data/global_text.h"
 #include "data/numbers.h"
@@ -10,9 +11,6 @@
 
 namespace vellum::battle {
 namespace {
-
-constexpr std::int64_t kGoldCap = 1000000000;
-constexpr std::int64_t kExperienceCap = 1000000;
 
 // Dead or never there, no longer anyone's target, and no longer acting.
 void leave_the_fight(BattleState& b, int c) {
@@ -43,16 +41,6 @@ void drop_from_target_lists(game::Game& game, BattleState& b, int dead) {
             choose_targets_for(game, b, c, b.queued_attack[static_cast<std::size_t>(c)] - 1);
         }
     }
-}
-
-void count_rewards(BattleState& b, int c) {
-    const auto i = static_cast<std::size_t>(c);
-    if (b.rewards_counted[i]) return;
-    // Once, however many ticks the enemy stays dying.
-    b.rewards_counted[i] = true;
-    b.gold_pool = std::min(kGoldCap, b.gold_pool + std::max(0, enemy_word(b, c, data::kEnemyGold)));
-    b.experience_pool = std::min(
-        kExperienceCap, b.experience_pool + std::max(0, enemy_word(b, c, data::kEnemyExperience)));
 }
 
 void spawn_on_death(game::Game& game, BattleState& b, int c) {
@@ -163,7 +151,7 @@ void death_checks(game::Game& game, BattleState& b) {
         if (is_enemy(c) && b.formation[static_cast<std::size_t>(
                                data::formation_slot_word(c - kFirstEnemy, data::kSlotEnemy))] > 0) {
             spawn_on_death(game, b, c);
-            count_rewards(b, c);
+            add_enemy_rewards(game, b, c);
         }
     }
     count_gone_enemies(game, b);

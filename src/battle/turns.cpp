@@ -9,6 +9,7 @@
 #include "battle/attacks.h"
 #include "battle/combatants.h"
 #include "battle/drawing.h"
+#include "battle/rewards.h"
 #include "battle/setup.h"
 #include "data/attacks.h"
 #include "data/debug_log.h"
@@ -600,18 +601,17 @@ void battle_step(game::Game& game, BattleState& b) {
     draw_battle(game, b);
     if (b.victory == -1) {
         b.victory = -2;
-    } else if (b.victory == -2) {
-        b.result = 1;
-        b.ended = true;
-        return;
+    } else if (b.victory > 0) {
+        reward_screen_step(game, b);
     }
     bool still_dying = false;
     for (int c = kFirstEnemy; c < kCombatants; ++c)
         still_dying = still_dying || b.dying[static_cast<std::size_t>(c)] > 0;
-    if (b.battle_end == 1 && b.victory == 0 && !still_dying) {
-        data::log_not_built("Paying the rewards of a won battle (" + std::to_string(b.gold_pool) +
-                            " gold, " + std::to_string(b.experience_pool) + " experience)");
-        b.victory = -1;
+    if (b.battle_end == 1 && b.victory == 0 && !still_dying) pay_rewards(game, b);
+    if (b.victory == -2) {
+        b.result = 1;
+        b.ended = true;
+        return;
     }
     if (b.battle_end == 2) {
         b.fatal = true;

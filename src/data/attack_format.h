@@ -138,6 +138,7 @@ enum AttackBit : int {
     kBitNoNumber = 56,
     kBitResetStat = 57,
     kBitMayExceedMaximum = 58,
+    kBitOutsideBattle = 59,  // a spell that may be cast from the menu
     kBitHpBecomesMp = 60,
     kBitNoVariation = 61,
     kBitAllowsZero = 62,

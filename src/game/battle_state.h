@@ -47,6 +47,10 @@ inline constexpr int kTargetListSize = 13;
 inline constexpr int kBagSlots = 200;
 inline constexpr int kHeroRecordWords = data::kHeroRecordBytes / 2;
 inline constexpr int kEnemyWords = data::kEnemyRecordWords + 1;
+// Items found in one victory: entries of item id and count, filled in the order they drop.
+inline constexpr int kFoundItems = 17;
+// The spells learned in one victory: bit slot * 96 + list * 24 + entry for slots 0..3.
+inline constexpr int kLearnedSpellBits = kHeroes * 4 * kSpellEntries;
 
 inline bool is_hero(int c) {
     return c >= 0 && c < kHeroes;
@@ -197,6 +201,19 @@ struct BattleState {
     // Kept for the rewards of a victory.
     std::int64_t gold_pool = 0;
     std::int64_t experience_pool = 0;
+    struct FoundItem {
+        int item = 0;  // item id
+        int count = 0;
+    };
+    std::array<FoundItem, kFoundItems> found_items{};
+    std::array<std::int32_t, kLearnedSpellBits / 16> learned_spells{};
+    // The reward screens: the learned-spell scan's next bit and the one whose message shows
+    // (-1 none), the found item shown and whether its items went into the bag already.
+    int learned_scan = 0;
+    int learned_shown = -1;
+    std::string learned_message;
+    int found_shown = 0;
+    bool found_added = false;
 
     bool fatal = false;
     bool ended = false;

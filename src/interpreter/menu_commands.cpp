@@ -1,5 +1,5 @@
 // The commands that open the party's menus and screens from a script: the hero picker, naming,
-// the status screen, the item menu and the order and team screens.
+// the status screen, the spell screen, the item menu and the order and team screens.
 
 #include <cstdint>
 
@@ -11,7 +11,9 @@
 #include "menu/naming.h"
 #include "menu/order_team.h"
 #include "menu/screen.h"
+#include "menu/spell_menu.h"
 #include "menu/status_screen.h"
+#include "party/party.h"
 
 namespace vellum::interpreter {
 
@@ -42,6 +44,15 @@ void status_screen_command(game::Game& game) {
     }
 }
 
+void spell_menu_command(game::Game& game) {
+    const std::int32_t h = game.script.args[0];
+    if (h >= 0 && h < party::kActiveSlots && occupied(game.party, h)) {
+        menu::spell_menu(game, static_cast<int>(h));
+        // A cure may have brought a hero back.
+        party::update_hero_tags(game);
+    }
+}
+
 void item_menu_command(game::Game& game) {
     // The box an item asks for waits for the end of the tick's run, as every script's box does.
     const int code = menu::item_menu(game);
@@ -57,6 +68,7 @@ constexpr Command kRows[] = {
     {145, "pick_hero", 0, 0, pick_hero_command},
     {146, "name_hero", 1, 1, name_hero_command},
     {150, "status_screen", 1, 1, status_screen_command},
+    {152, "spell_menu", 1, 1, spell_menu_command},
     {153, "item_menu", 0, 0, item_menu_command},
     {157, "order_menu", 0, 0, order_team_command<false>},
     {158, "team_menu", 0, 0, order_team_command<true>},

@@ -313,7 +313,6 @@ constexpr Command kRows[] = {
     {132, "can_learn_spell", 3, 3, learn_command<party::can_learn_spell>},
     {133, "hero_in_slot", 1, 1, hero_in_slot},
     {134, "hero_at_place", 1, 1, hero_at_place},
-    {152, "spell_menu", 1, 1},
 };
 static_assert(numbers_rise_and_names_differ(kRows));
 

@@ -19,6 +19,7 @@
 #include "menu/naming.h"
 #include "menu/order_team.h"
 #include "menu/screen.h"
+#include "menu/spell_menu.h"
 #include "menu/status_screen.h"
 #include "party/party.h"
 #include "walkabout/drawing.h"
@@ -351,6 +352,7 @@ void open_spells_menu(game::Game& game, int slot) {
 
 void install_menu_hooks(game::Game& game) {
     game.menu_hooks.name_hero = name_hero;
+    game.menu_hooks.spells = spell_menu;
 }
 
 }  // namespace vellum::menu

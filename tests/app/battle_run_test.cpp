@@ -65,17 +65,32 @@ struct FightRun {
     }
 };
 
-TEST(BattleRun, AWonFightGivesTheScriptOne) {
+TEST(BattleRun, AWonFightGivesTheScriptOneAndPaysItsRewards) {
     builder::GameSource source = fight_game();
     for (auto& hero : source.heroes) hero.stat(builder::Stat::attack) = {200, 200};
+    // 60 experience shared by two: exactly the 30 that level 0 needs. The script then reads
+    // the leader's level and spends the 7 gold to the last piece.
+    source.enemies[0].gold = 7;
+    source.enemies[0].experience = 60;
+    source.script_sources[0].text =
+        "script 1 start {\n"
+        "    assign(global 1, fight(0))\n"
+        "    assign(global 2, hero_stat(0, 12, 0))\n"
+        "    assign(global 3, pay_gold(7))\n"
+        "    assign(global 4, pay_gold(1))\n"
+        "    while (1) { show_text_box(1) wait_for_text_box() }\n"
+        "}\n"
+        "script 2 defeat {\n"
+        "    show_text_box(2)\n"
+        "    wait_for_text_box()\n"
+        "}\n";
+    source.text_boxes[1].lines[0] = "Result ${V1} L${V2} G${V3} ${V4}";
     std::string keys;
-    // Space opens the ready hero's command and picks its target.
+    // Space opens the ready hero's command, picks its target and moves on the reward screens.
     for (int t = 3000; t < 19000; t += 300) keys += std::to_string(t) + " tap Space\n";
     FightRun run(source, keys);
     ASSERT_EQ(run.result.status, 0) << run.result.err;
-    EXPECT_TRUE(shown(run.dir.path(), "Result 1"));
-    EXPECT_NE(test::read_file(run.dir / "g_debug.txt").find("rewards"), std::string::npos)
-        << "one line says the rewards are not paid yet";
+    EXPECT_TRUE(shown(run.dir.path(), "Result 1 L1 G-1 0")) << "won, level 1, exactly 7 gold";
 }
 
 TEST(BattleRun, ALostFightIsTheDefeat) {

@@ -32,13 +32,16 @@ TEST(Demo, ArchiveHoldsEveryPartOfTheGame) {
     const auto names = lump_names(result.out);
     // General data, palettes, font, title and tile set, walkabout and battle sprites, both
     // maps with their properties, names, doors and tile animation, boxes, items, heroes,
-    // captions, tag names, scripts and the three songs.
+    // captions, tag names, scripts, the battles' attacks, enemies and formations, and the
+    // three songs.
     for (const char* lump :
          {"archinym.lmp", "browse.txt", "demo.gen", "demo.mas", "demo.pal", "demo.fnt",
           "demo.mxs",     "demo.til",   "demo.pt0", "demo.pt4", "demo.map", "demo.mn",
           "demo.dox",     "demo.tap",   "demo.say", "demo.itm", "demo.dt0", "demo.tmn",
           "demo.ksp",     "demo.t00",   "demo.p00", "demo.e00", "demo.l00", "demo.n00",
           "demo.d00",     "demo.t01",   "demo.p01", "demo.l01", "demo.n01", "demo.d01",
+          "demo.pt1",     "demo.pt2",   "demo.pt3", "demo.pt6", "demo.dt1", "demo.dt6",
+          "attack.bin",   "binsize.bin", "demo.for", "demo.stt",
           "song0.mid",    "song1.mid",  "song2.mid"}) {
         EXPECT_TRUE(names.count(lump)) << lump << " missing from\n" << result.out;
     }

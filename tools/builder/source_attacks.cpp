@@ -189,6 +189,7 @@ void read_attacks(Context& ctx, const TextFile& file) {
                 {"no number", kBitNoNumber},
                 {"reset stat", kBitResetStat},
                 {"exceeds maximum", kBitMayExceedMaximum},
+                {"outside battle", kBitOutsideBattle},
                 {"hp becomes mp", kBitHpBecomesMp},
                 {"no variation", kBitNoVariation},
                 {"allows zero", kBitAllowsZero},
