@@ -8,7 +8,7 @@
 //
 // - The demo's town, every villager wandering and colliding with the others and the party, the
 //   party of three walking up and down the village's north-south path; and standing with the
-//   opening text box open.
+//   opening text box open; and the party rowing the fisher's boat up and down the lake.
 // - A 64 x 64 field with 0, 50, 150 and 300 wandering NPCs and the party standing: what one
 //   more NPC costs must not grow with their number.
 
@@ -36,6 +36,7 @@
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
 #include "walkabout/text_box.h"
+#include "walkabout/vehicles.h"
 
 namespace {
 
@@ -58,6 +59,13 @@ constexpr std::int64_t kTimelineTicks = std::int64_t{kCycles} * kCycleTicks;
 constexpr int kWander = 1;
 // The demo's opening box, three lines.
 constexpr int kOpeningBox = 1;
+// The boat lies at (7, 13) on the lake's north shore; it rows at 5 pixels a tick, four ticks a
+// tile, three tiles south and back. Boarding takes the first ticks; the rowing starts after.
+constexpr int kTown = 0;
+constexpr int kBoatX = 7;
+constexpr int kBoatY = 13;
+constexpr int kRowLegTicks = 12;
+constexpr int kBoardingTicks = 40;
 
 std::vector<TimelineEvent> walk_up_and_down() {
     std::vector<TimelineEvent> events;
@@ -70,6 +78,21 @@ std::vector<TimelineEvent> walk_up_and_down() {
         events.push_back({turn, TimelineAction::Up, kUpKey});
         events.push_back({turn, TimelineAction::Down, kDownKey});
         events.push_back({end, TimelineAction::Up, kDownKey});
+    }
+    return events;
+}
+
+std::vector<TimelineEvent> row_down_and_up() {
+    std::vector<TimelineEvent> events;
+    events.reserve(4 * kCycles);
+    for (std::int64_t c = 0; c < kCycles; ++c) {
+        const std::int64_t start = (kBoardingTicks + c * 2 * kRowLegTicks) * kTickMs;
+        const std::int64_t turn = start + kRowLegTicks * kTickMs;
+        const std::int64_t end = turn + kRowLegTicks * kTickMs;
+        events.push_back({start, TimelineAction::Down, kDownKey});
+        events.push_back({turn, TimelineAction::Up, kDownKey});
+        events.push_back({turn, TimelineAction::Down, kUpKey});
+        events.push_back({end, TimelineAction::Up, kUpKey});
     }
     return events;
 }
@@ -107,28 +130,42 @@ void make_npcs_wander(vellum::game::Game& game) {
     auto& m = game.map;
     for (int d = 0; d < walkabout::kNpcDefinitions; ++d) {
         if (walkabout::npc_definition(m, d, data::kNpcActivation) != data::kActivationUse) continue;
+        // A boat stays at its shore.
+        if (walkabout::npc_definition(m, d, data::kNpcVehicle) != 0) continue;
         m.npc_definitions[data::npc_definition_word(d, data::kNpcMoveType)] = kWander;
         auto& speed = m.npc_definitions[data::npc_definition_word(d, data::kNpcSpeed)];
         if (speed <= 0) speed = 2;
     }
 }
 
+enum class Doing { kWalking, kReading, kRowing };
+
+// The boat's NPC instance.
+int boat(vellum::game::Game& game) {
+    for (int i = 0; i < walkabout::kNpcInstances; ++i) {
+        const int id = walkabout::npc_field(game.map, data::kNpcId, i);
+        if (id > 0 && walkabout::npc_definition(game.map, id - 1, data::kNpcVehicle) != 0) return i;
+    }
+    return -1;
+}
+
 struct Town {
-    bool walking;
+    Doing doing;
     bool with_picture = true;
     std::unique_ptr<vellum::test::LoadedGame> loaded;
     WindowPicture picture;
     std::int64_t ticks = 0;
     std::int64_t still_ticks = 0;
 
-    explicit Town(bool walk, bool picture = true) : walking(walk), with_picture(picture) {
+    explicit Town(Doing what, bool picture = true) : doing(what), with_picture(picture) {
         start();
     }
 
     void start() {
         loaded.reset();
-        loaded = vellum::test::load_game(VELLUM_DEMO_RPG, walking
-                                                              ? walk_up_and_down()
+        loaded = vellum::test::load_game(VELLUM_DEMO_RPG, doing == Doing::kWalking ? walk_up_and_down()
+                                                          : doing == Doing::kRowing
+                                                              ? row_down_and_up()
                                                               : std::vector<TimelineEvent>{});
         auto& game = loaded->game;
         data::set_bit(game.general_data, data::kGenOptionBits, data::kOptionFollowers, 1);
@@ -137,8 +174,19 @@ struct Town {
         vellum::party::add_hero(game, 3, 2);
         walkabout::load_walker_sprites(game);
         make_npcs_wander(game);
-        if (!walking) walkabout::show_text_box(game, kOpeningBox);
+        if (doing == Doing::kReading) walkabout::show_text_box(game, kOpeningBox);
         ticks = 0;
+        if (doing == Doing::kRowing) {
+            // On the shore north of the boat, boarding it; its box is closed once aboard.
+            auto& s = game.walkabout;
+            s.trail[0] = {kBoatX * walkabout::kTileSize, (kBoatY - 1) * walkabout::kTileSize,
+                          walkabout::kSouth, 0};
+            walkabout::reset_trail(s);
+            walkabout::board_vehicle(game, 0, boat(game));
+            while (ticks < kBoardingTicks) tick();
+            if (s.text_box_phase != 0) walkabout::close_text_box(game);
+            still_ticks = 0;
+        }
     }
 
     // One tick; counts the ticks in which the leader did not move.
@@ -154,18 +202,23 @@ struct Town {
 };
 
 Town& walking_town() {
-    static Town instance(true);
+    static Town instance(Doing::kWalking);
+    return instance;
+}
+
+Town& rowing_town() {
+    static Town instance(Doing::kRowing);
     return instance;
 }
 
 // The same walk without the window's picture: the game's own work.
 Town& walking_town_alone() {
-    static Town instance(true, false);
+    static Town instance(Doing::kWalking, false);
     return instance;
 }
 
 Town& town_with_box() {
-    static Town instance(false);
+    static Town instance(Doing::kReading);
     return instance;
 }
 
@@ -173,7 +226,8 @@ void run_town(benchmark::State& state, Town& town) {
     const std::int64_t still_before = town.still_ticks;
     const std::int64_t rows_before = town.picture.rows_made;
     for (auto _ : state) {
-        if (town.ticks >= kTimelineTicks) {
+        // A walk that drifted north through the inn's door would measure the inn, not the town.
+        if (town.ticks >= kTimelineTicks || town.loaded->game.map.current != kTown) {
             state.PauseTiming();
             town.start();
             state.ResumeTiming();
@@ -200,6 +254,11 @@ void BM_WalkaboutTickTextBox(benchmark::State& state) {
     run_town(state, town_with_box());
 }
 BENCHMARK(BM_WalkaboutTickTextBox);
+
+void BM_WalkaboutTickRiding(benchmark::State& state) {
+    run_town(state, rowing_town());
+}
+BENCHMARK(BM_WalkaboutTickRiding);
 
 // The window's picture of a whole new page alone, to tell it from the rest of the tick.
 void BM_WindowPicture(benchmark::State& state) {
@@ -266,6 +325,15 @@ bool towns_do_what_they_say() {
                      static_cast<long long>(still), 2 * kCycleTicks);
         return false;
     }
+    Town& r = rowing_town();
+    const std::int64_t rowed_before = r.still_ticks;
+    for (int i = 0; i < 4 * kRowLegTicks; ++i) r.tick();
+    if (!r.loaded->game.vehicle.riding() || (r.still_ticks - rowed_before) * 5 > 4 * kRowLegTicks) {
+        std::fprintf(stderr, "the boat did not row: riding %d, still %lld of %d ticks\n",
+                     r.loaded->game.vehicle.riding() ? 1 : 0,
+                     static_cast<long long>(r.still_ticks - rowed_before), 4 * kRowLegTicks);
+        return false;
+    }
     Town& b = town_with_box();
     for (int i = 0; i < 10; ++i) b.tick();
     if (b.loaded->game.walkabout.text_box_phase <= 0) {
@@ -303,6 +371,7 @@ int main(int argc, char** argv) {
                                  {bench::ratio("BM_WalkaboutTick", "BM_CopyPage", 5.0),
                                   bench::ratio("BM_WalkaboutGameAlone", "BM_CopyPage"),
                                   bench::ratio("BM_WalkaboutTickTextBox", "BM_CopyPage", 6.0),
+                                  bench::ratio("BM_WalkaboutTickRiding", "BM_CopyPage", 5.0),
                                   bench::ratio("BM_WindowPicture", "BM_CopyPage"),
                                   bench::ratio("BM_NpcTick/0", "BM_CopyPage"),
                                   bench::ratio("BM_NpcTick/300", "BM_CopyPage"), npc_growth()});

@@ -6,7 +6,8 @@
 //
 // The input is a 16-byte header, then the map's lumps separated by "LUMP", in this order: tile
 // map, passability, foe map, NPC locations, NPC definitions, then the map's property record,
-// its name record, the tile animation record and the door record. A lump the input does not
+// its name record, the tile animation record and the door record, then the map's door links
+// (a block file), the vehicle records and the formation sets. A lump the input does not
 // reach is missing on disk. The first five are block files, whose 7-byte header the target
 // writes, with the lump's true length: the block reader has a fuzz target of its own, and a
 // bad header here would only stop the run at a notice. The record lumps are written at the
@@ -26,6 +27,14 @@
 //          the other keys by the top five bits, most of which mean none, since the mini-map
 //          is dear to draw
 //   15     bit 0 a text box backdrop, bit 1 a script backdrop (the frame is then the backdrop)
+//
+// The vehicle records' first bytes, which the player never reads, steer the ride:
+//   0      bit 0 board vehicle 0 from the NPC of byte 1 before the ticks; bit 1 then take
+//          byte 2 as the animation state; bit 2 leave at once after the ticks (a script's
+//          order); bit 3 a text box's door action for door byte 3 - 128 before the ticks;
+//          bit 4 the countdown starts at 0 rather than out of reach, when the map has a script
+//          to stand in for its random battles (a fight would need the battle's lumps and a hand
+//          to end it: battles have a target of their own)
 
 #include <algorithm>
 #include <array>
@@ -50,6 +59,11 @@
 #include "walkabout/drawing.h"
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
+#include "walkabout/doors.h"
+#include "walkabout/vehicles.h"
+#include "battle/random_battles.h"
+#include "data/formation_set_format.h"
+#include "data/records.h"
 
 namespace {
 
@@ -60,6 +74,10 @@ using platform::TimelineEvent;
 
 constexpr std::size_t kHeaderBytes = 16;
 constexpr std::string_view kSeparator = "LUMP";
+constexpr std::size_t kLumps = 12;
+constexpr std::size_t kDoorLinksLump = 9;
+constexpr std::size_t kVehiclesLump = 10;
+constexpr std::size_t kFormationSetsLump = 11;
 // Each tick draws a frame, which under the sanitizers costs as much as preparing the map: a
 // few of them take every path a longer walk would, at the speed the fixed run count needs.
 constexpr int kMaxTicks = 3;
@@ -131,7 +149,7 @@ const std::vector<std::uint8_t>& tile_set_page() {
 
 std::vector<std::string_view> split_lumps(std::string_view rest) {
     std::vector<std::string_view> parts;
-    while (parts.size() < 9) {
+    while (parts.size() < kLumps) {
         const std::size_t at = rest.find(kSeparator);
         parts.push_back(rest.substr(0, at));
         if (at == std::string_view::npos) break;
@@ -228,6 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // fuzzer looking for a leak, which costs more than the run.
     static std::array<std::array<bool, 5>, 8> blocks_on_disk{};  // by map slot, then lump
     static std::array<bool, 4> records_on_disk{};
+    static std::array<bool, 3> extras_on_disk{};
     std::error_code ignored;
     const auto lump = [&](std::size_t i) {
         return reinterpret_cast<const std::uint8_t*>(parts[i].data());
@@ -255,6 +274,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             records_on_disk[i - 5] = false;
         }
     }
+    const std::string extras[] = {walkabout::map_lump_name(game, map, 'd'),
+                                  game.game_prefix + ".veh", game.game_prefix + ".efs"};
+    static std::array<std::string, 3> extra_written;
+    constexpr std::size_t kExtraParts[] = {kDoorLinksLump, kVehiclesLump, kFormationSetsLump};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t part = kExtraParts[i];
+        if (extras_on_disk[i] && extra_written[i] != extras[i]) {
+            fs::remove(extra_written[i], ignored);
+            extras_on_disk[i] = false;
+        }
+        if (part < parts.size()) {
+            if (part == kDoorLinksLump) {
+                write_block(extras[i], lump(part), parts[part].size());
+            } else {
+                write_file(extras[i], lump(part), parts[part].size());
+            }
+            extras_on_disk[i] = true;
+            extra_written[i] = extras[i];
+        } else if (extras_on_disk[i]) {
+            fs::remove(extras[i], ignored);
+            extras_on_disk[i] = false;
+        }
+    }
+    const auto ride_byte = [&](std::size_t k) -> int {
+        return kVehiclesLump < parts.size() && parts[kVehiclesLump].size() > k
+                   ? lump(kVehiclesLump)[k]
+                   : 0;
+    };
     fs::remove(data::kDebugLogName, ignored);
 
     try {
@@ -278,6 +325,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
 
         party::update_hero_tags(game);
+        // The sets' frequencies as the player reads them when the game starts.
+        {
+            constexpr auto kSetWords = static_cast<std::size_t>(data::kFormationSetRecordWords);
+            auto& frequencies = game.battle_data.formation_set_frequencies;
+            data::WordBuffer sets(frequencies.size() * kSetWords, 0);
+            data::RecordTarget target;
+            data::set_record_target(target, sets, static_cast<int>(sets.size() * 2));
+            data::load_record(target, game.game_prefix + ".efs", 0);
+            for (std::size_t set = 0; set < frequencies.size(); ++set) {
+                frequencies[set] = sets[set * kSetWords + data::kSetFrequency];
+            }
+        }
+        const bool stand_in = walkabout::map_property(game.map, data::kMapInsteadOfBattleScript) > 0;
+        game.walkabout.battle_countdown = ride_byte(0) & 16 && stand_in ? 0 : 1 << 30;
+        if (ride_byte(0) & 1) {
+            walkabout::board_vehicle(game, 0, ride_byte(1));
+            if (ride_byte(0) & 2) game.vehicle[walkabout::kVehicleState] = ride_byte(2);
+        }
+        if (ride_byte(0) & 8) walkabout::use_door_from_box(game, ride_byte(3) - 128, 0);
         game.display.palettes.fade_in_pending = flags & 16 ? 1 : 0;
         game.walkabout.walls_off = (flags & 32) != 0;
         game.walkabout.force_arrival = true;
@@ -290,6 +356,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!play::walkabout_tick(game)) break;
         }
         if (ticks == 0) walkabout::display_walkabout(game);
+        if (ride_byte(0) & 4) walkabout::leave_vehicle_from_script(game);
+        const auto& leader = game.walkabout.trail[0];
+        battle::choose_formation(
+            game, battle::encounter_zone(game, walkabout::foe_zone(game.map, leader.x / 20,
+                                                                   leader.y / 20)));
     } catch (const platform::ExitRequest&) {
         // A notice that outlived the timeline's taps, or the emergency exit: the run is over.
     }

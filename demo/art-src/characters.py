@@ -269,6 +269,29 @@ def lantern_frame(step):
     return t
 
 
+def boat_frame(facing, step):
+    """The ferryman's rowing boat, its bow to the facing and a ripple that moves with the step."""
+    t = Canvas(20, 20)
+    along = facing in ("n", "s")
+    def put(u, v, c):  # u along the hull (0 bow), v across it
+        if along:
+            t.set(v, u if facing == "n" else 19 - u, c)
+        else:
+            t.set(u if facing == "w" else 19 - u, v, c)
+    for u in range(2, 19):
+        half = min(5, 1 + (u - 2) // 2) if u < 10 else (5 if u < 17 else 4)
+        for v in range(10 - half, 10 + half):
+            edge = v in (10 - half, 10 + half - 1) or u in (2, 18)
+            put(u, v, C("wood", 3) if edge else C("wood", 8 if (u % 4) else 6))
+    for u in (8, 13):
+        for v in range(6, 14):
+            put(u, v, C("wood", 11))
+    for v in (3, 16):
+        put(6 + 2 * step, v, C("grey", 14))
+        put(7 + 2 * step, v, C("grey", 12))
+    return t
+
+
 def signpost_frame():
     """The village sign, an NPC so that it can be read."""
     t = Canvas(20, 20)
@@ -300,6 +323,8 @@ def walkabout_sheet(look):
                 frames.append(signpost_frame())
             elif look == "lantern":
                 frames.append(lantern_frame(step))
+            elif look == "boat":
+                frames.append(boat_frame(facing, step))
             else:
                 frames.append(walkabout_frame(look, facing, step))
     return strip(frames, 20, 20)

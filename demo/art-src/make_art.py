@@ -38,6 +38,7 @@ NPCS = {
     "cat": "cat",
     "lantern": "lantern",
     "signpost": "signpost",
+    "boat": "boat",
 }
 
 

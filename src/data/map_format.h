@@ -24,6 +24,8 @@ enum PassBit : int {
     kWallEast = 2,
     kWallSouth = 4,
     kWallWest = 8,
+    kPassVehicleA = 16,  // the two bits a vehicle's tile tests read
+    kPassVehicleB = 32,
     kHarmTile = 64,
     kOverheadTile = 128,
 };

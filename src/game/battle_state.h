@@ -19,6 +19,9 @@ namespace vellum::battle {
 struct BattleData {
     // Word 0 of each formation set: how often its battles come.
     std::array<int, data::kFormationSets> formation_set_frequencies{};
+    // Where the last random battle's search through a set's slots stopped (0..19); the next
+    // search, in whatever set, goes on from there.
+    int slot_cursor = 0;
 };
 
 // Combatant c: 0..3 the active party slots, 4..11 the formation's slots 0..7.

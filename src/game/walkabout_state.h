@@ -79,6 +79,11 @@ struct State {
     int camera_y = 0;
     int text_box_phase = 0;
     int battle_countdown = 0;
+    // Door number + 1 for the next door check to use wherever the leader stands; 0 for none.
+    int forced_door = 0;
+    // Where a party leaving a vehicle walks to before it gets off (pixels).
+    int vehicle_target_x = 0;
+    int vehicle_target_y = 0;
     bool force_arrival = false;
     bool game_over = false;
     bool quit_requested = false;

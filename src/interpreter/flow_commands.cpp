@@ -210,7 +210,10 @@ void show_text_box(game::Game& game) {
 
 void use_door(game::Game& game) {
     auto& m = game.script;
-    m.door_request = m.args[0] + 1;
+    // Held where + 1 cannot overflow; every number past the last door names none alike, and
+    // one below the first asks for nothing.
+    m.door_request =
+        static_cast<std::int32_t>(data::clamp(std::int64_t{m.args[0]} + 1, 0, data::kDoors + 1));
     set_wait(m);
 }
 

@@ -191,10 +191,9 @@ void main_menu_step(game::Game& game) {
     if (!pressed(game, input::kControlMenu) || s.text_box_phase != 0 ||
         game.display.palettes.fade_in_pending != 0 ||
         data::suspended(game.general_data, data::kSuspendControls) || s.walkers[0].xgo != 0 ||
-        s.walkers[0].ygo != 0) {
+        s.walkers[0].ygo != 0 || game.vehicle.riding()) {
         return;
     }
-    // No vehicle can be boarded in this player yet, so none can be ridden here.
     main_menu(game);
     inventory::update_item_tags(game);
     walkabout::update_npc_presence(game);

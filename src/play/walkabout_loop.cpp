@@ -4,6 +4,7 @@
 
 #include "audio/music.h"
 #include "battle/random_battles.h"
+#include "data/numbers.h"
 #include "display/palette.h"
 #include "game/controls.h"
 #include "game/game.h"
@@ -42,7 +43,8 @@ bool leader_moving(const State& s) {
 void walk(game::Game& game) {
     auto& s = game.walkabout;
     if (s.text_box_phase != 0 || game.display.palettes.fade_in_pending != 0 ||
-        data::suspended(game.general_data, data::kSuspendControls) || leader_moving(s)) {
+        data::suspended(game.general_data, data::kSuspendControls) || leader_moving(s) ||
+        vehicle_animating(game)) {
         return;
     }
     // Up before down before left before right: a diagonal walks the first of them.
@@ -56,7 +58,7 @@ void walk(game::Game& game) {
             return;
         }
     }
-    if (game.controls[input::kControlUse] >= 2) {
+    if (game.controls[input::kControlUse] >= 2 && !riding(game)) {
         activate_npc_by_use(game);
     }
 }
@@ -65,6 +67,26 @@ void close_rule(game::Game& game) {
     if (game.controls[input::kControlUse] >= 2 && game.walkabout.text_box_phase == 1 &&
         !data::suspended(game.general_data, data::kSuspendBoxClose)) {
         close_text_box(game);
+    }
+}
+
+// The vehicle's menu button opens the main menu as the menu control would.
+void vehicle_rule(game::Game& game) {
+    if (!vehicle_step(game)) return;
+    menu::main_menu(game);
+    party::update_hero_tags(game);
+    inventory::update_item_tags(game);
+    update_npc_presence(game);
+}
+
+// A fight from the foe map: back on the map as after any battle, with a fade-in to come.
+void random_battle_rule(game::Game& game) {
+    const auto& leader = game.walkabout.trail[0];
+    const int zone = foe_zone(game.map, data::floor_div(leader.x, kTileSize),
+                              data::floor_div(leader.y, kTileSize));
+    if (const auto outcome = battle::random_battle_step(game, zone)) {
+        return_after_battle(game, outcome->result, outcome->fatal);
+        game.display.palettes.fade_in_pending = 2;
     }
 }
 
@@ -103,13 +125,13 @@ bool walkabout_tick(game::Game& game) {
     menu::main_menu_step(game);
     walk(game);
     close_rule(game);
-    vehicle_step(game);
+    vehicle_rule(game);
     move_choice_cursor(game);
     movement_step(game);
     npc_step(game);
     if (!data::general_option(game.general_data, data::kOptionNoDebugKeys)) debug_keys(game);
     save::load_request_step(game);
-    battle::random_battle_step(game);
+    random_battle_rule(game);
     game_over_rule(game);
 
     display_walkabout(game);

@@ -18,6 +18,7 @@
 #include "script/triggers.h"
 #include "walkabout/movement.h"
 #include "walkabout/npcs.h"
+#include "walkabout/vehicles.h"
 
 namespace vellum::walkabout {
 namespace {
@@ -244,6 +245,7 @@ void prepare_map(game::Game& game) {
 
     update_npc_presence(game);
 
+    if (!m.after_battle && !m.same_map) leave_vehicle_now(game);
     if (!m.after_battle && !m.after_load) reset_trail(w);
     if (m.after_load) {
         rebuild_trail(w);
@@ -251,6 +253,7 @@ void prepare_map(game::Game& game) {
         w.walkers[0].ygo = 0;
         w.walkers[0].speed = kDefaultWalkerSpeed;
     }
+    if (m.same_map) keep_riding_on_same_map(game);
 
     load_walker_sprites(game);
     load_npc_sprites(game);

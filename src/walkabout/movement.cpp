@@ -16,7 +16,9 @@
 #include "script/memory.h"
 #include "script/triggers.h"
 #include "walkabout/camera.h"
+#include "walkabout/doors.h"
 #include "walkabout/npcs.h"
+#include "walkabout/vehicles.h"
 
 namespace vellum::walkabout {
 namespace {
@@ -59,6 +61,13 @@ void check_walls(game::Game& game, int w) {
             walker.xgo = 0;
         } else if (walker.xgo < 0 && ((cur & kWallEast) || (neighbour(kEast) & kWallWest))) {
             walker.xgo = 0;
+        }
+    }
+    if (at_step_start(walker.xgo) || at_step_start(walker.ygo)) {
+        const Point to = destination_tile(at.x, at.y, walker.xgo, walker.ygo);
+        if (vehicle_refuses(game, to.x, to.y)) {
+            if (at_step_start(walker.xgo)) walker.xgo = 0;
+            if (at_step_start(walker.ygo)) walker.ygo = 0;
         }
     }
 }
@@ -196,13 +205,16 @@ void arrive(game::Game& game) {
         for (int i = 0; i < kNpcInstances; ++i) {
             const int id = npc_field(m, kNpcId, i);
             if (id > 0 && npc_definition(m, id - 1, kNpcActivation) == kActivationStepOn &&
-                npc_field(m, kNpcX, i) == leader.x && npc_field(m, kNpcY, i) == leader.y) {
+                npc_field(m, kNpcX, i) == leader.x && npc_field(m, kNpcY, i) == leader.y &&
+                step_on_npcs_work(game, i)) {
                 activate_npc_at(game, leader.x, leader.y);
             }
         }
     }
-    // Doors under the leader and the random-battle countdown come here once they are part of
-    // the player.
+    // A door taken here already makes the rest of the arrival the destination's: its fade-in
+    // is pending, so no step is counted, and its own each-step script starts.
+    check_door(game);
+    count_battle_step(game);
     const int each_step = map_property(m, kMapEachStepScript);
     if (each_step > 0 &&
         script::start_event_script(game, each_step, "eachstep") == script::kScriptStarted) {
@@ -346,6 +358,13 @@ void movement_step(game::Game& game) {
         const auto& walker = s.walkers[static_cast<std::size_t>(w)];
         if (!at_step_start(walker.xgo) && !at_step_start(walker.ygo)) continue;
         if (s.walls_off) continue;
+        const auto& at = s.trail[static_cast<std::size_t>(w * kTrailSpacing)];
+        if (vehicle_ignores_collisions(game, data::floor_div(at.x, kTile),
+                                       data::floor_div(at.y, kTile))) {
+            continue;
+        }
+        // Boarding and leaving walk the party over whatever lies between it and the vehicle.
+        if (vehicle_animating(game)) continue;
         if (!data::suspended(gen, data::kSuspendHeroWalls)) check_walls(game, w);
         if (!data::suspended(gen, data::kSuspendNpcCollisions)) check_npcs(game, w);
     }
@@ -407,7 +426,10 @@ void load_walker_sprites(game::Game& game) {
 void draw_heroes(game::Game& game) {
     auto& s = game.walkabout;
     const int foot = map_property(game.map, kMapFootOffset);
-    if (!data::general_option(game.general_data, data::kOptionFollowers)) {
+    // Riding, the party sits inside the vehicle unless it shows them.
+    if (!heroes_shown(game)) return;
+    if (!data::general_option(game.general_data, data::kOptionFollowers) ||
+        only_leader_shown(game)) {
         const auto& e = s.trail[0];
         draw_walkabout_sprite(game, 0, e.dir, s.walkers[0].frame, e.x - s.camera_x,
                               e.y + foot - s.camera_y - e.z);

@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "walkabout/movement.h"
 #include "walkabout/npcs.h"
+#include "walkabout/vehicles.h"
 
 namespace vellum::walkabout {
 namespace {
@@ -344,9 +345,18 @@ void npc_step(game::Game& game) {
     auto& m = game.map;
     const bool frozen = data::suspended(game.general_data, data::kSuspendNpcMoves);
     Destinations destinations(m);
-    // The NPC of a ridden vehicle follows the leader here once vehicles are part of the player.
     for (int i = 0; i < kNpcInstances; ++i) {
         if (npc_field(m, kNpcId, i) <= 0) continue;
+        if (is_vehicle_npc(game, i) && vehicle_npc_follows_leader(game)) {
+            // The party carries it.
+            const auto& leader = game.walkabout.trail[0];
+            npc_field(m, kNpcX, i) = leader.x;
+            npc_field(m, kNpcY, i) = leader.y;
+            npc_field(m, kNpcDir, i) = leader.dir;
+            npc_field(m, kNpcFrame, i) = game.walkabout.walkers[0].frame;
+            destinations.update(i);
+            continue;
+        }
         const Npc npc{m, i};
         const bool idle = npc.xgo() == 0 && npc.ygo() == 0;
         if (idle && npc.definition(kNpcMoveType) > 0 && npc.definition(kNpcSpeed) > 0 &&

@@ -17,6 +17,7 @@
 #include "script/triggers.h"
 #include "walkabout/movement.h"
 #include "walkabout/text_box.h"
+#include "walkabout/vehicles.h"
 
 namespace vellum::walkabout {
 namespace {
@@ -81,7 +82,7 @@ void activate_npc(game::Game& game) {
     if (s.activation_mode != kByScript) {
         s.talking_npc = -1;
         for (int i = 0; i < kNpcInstances; ++i) {
-            if (npc_field(m, kNpcId, i) > 0 &&
+            if (npc_field(m, kNpcId, i) > 0 && !is_vehicle_npc(game, i) &&
                 std::llabs(npc_field(m, kNpcX, i) - s.use_x) <= kUseReach &&
                 std::llabs(npc_field(m, kNpcY, i) - s.use_y) <= kUseReach) {
                 s.talking_npc = i;
@@ -111,11 +112,7 @@ void activate_npc(game::Game& game) {
             script::set_script_arg(game.script, 1, -(std::int64_t{s.talking_npc} + 1));
         }
     }
-    if (word(kNpcVehicle) != 0) {
-        data::debug_log("NPC " + std::to_string(i) + " offers vehicle " +
-                        std::to_string(word(kNpcVehicle) - 1) +
-                        ", but vehicles are not part of this player yet");
-    }
+    if (word(kNpcVehicle) != 0) board_vehicle(game, std::int64_t{word(kNpcVehicle)} - 1, i);
     bool shown = false;
     const int box = word(kNpcTextBox);
     if (box == 0) {
@@ -235,10 +232,20 @@ void draw_npcs(game::Game& game) {
                              std::int64_t{npc_field(m, kNpcY, i)} + foot, sx, sy)) {
             continue;
         }
-        // Only the NPC of a ridden vehicle is ever lifted, and vehicles are not part of this
-        // player yet.
+        // Only the NPC of a ridden vehicle is ever lifted: it carries the party.
+        const int z = is_vehicle_npc(game, i) ? game.walkabout.trail[0].z : 0;
+        if (z != 0 && vehicle_shadow(game)) {
+            auto& video = game.display.video;
+            const std::int64_t x = std::int64_t{npc_field(m, kNpcX, i)} - game.walkabout.camera_x;
+            const std::int64_t y =
+                std::int64_t{npc_field(m, kNpcY, i)} + foot - game.walkabout.camera_y;
+            display::fill_rect(video, static_cast<int>(x + 6), static_cast<int>(y + 13), 8, 5, 0,
+                               video.draw_page);
+            display::fill_rect(video, static_cast<int>(x + 5), static_cast<int>(y + 14), 10, 3, 0,
+                               video.draw_page);
+        }
         draw_walkabout_sprite(game, id - 1 + kNpcSpriteSlotBase, npc_field(m, kNpcDir, i),
-                              npc_field(m, kNpcFrame, i), sx, sy);
+                              npc_field(m, kNpcFrame, i), sx, sy - z);
     }
 }
 

@@ -16,6 +16,8 @@
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
 #include "walkabout/npcs.h"
+#include "battle/random_battles.h"
+#include "platform/headless/timeline.h"
 
 namespace vellum::walkabout {
 
@@ -141,6 +143,91 @@ TEST(DemoWalk, ThreeHeroesWalkUpThePathInALine) {
     }
     EXPECT_GT(opaque, 60) << "the sprite has a body";
     EXPECT_EQ(matching, opaque);
+}
+
+// The demo's town with the party placed on a tile, facing one way, and the keys of a timeline
+// (times from the moment the game is loaded).
+struct DemoJourney {
+    std::unique_ptr<test::LoadedGame> loaded;
+    game::Game& game;
+    State& s;
+
+    DemoJourney(int x, int y, int dir, std::string_view timeline)
+        : loaded(test::load_game(VELLUM_DEMO_RPG, platform::parse_timeline(timeline).events)),
+          game(loaded->game),
+          s(game.walkabout) {
+        test::start_new_game(game);
+        s.trail[0] = {x * kTileSize, y * kTileSize, dir, 0};
+        reset_trail(s);
+        battle::reset_battle_countdown(game);
+    }
+    std::int64_t now() const { return loaded->platform.now_ms(); }
+    void until(std::int64_t ms) {
+        while (now() < ms) ASSERT_TRUE(walkabout_tick(game));
+    }
+    bool at(int x, int y) const { return s.trail[0].x == x * kTileSize && s.trail[0].y == y * kTileSize; }
+};
+
+constexpr int kTown = 0;
+constexpr int kInn = 1;
+
+TEST(DemoJourneys, TheInnsDoorLeadsInAndItsMatBackOut) {
+    DemoJourney j(15, 5, kNorth,
+                  "500 hold Up 100\n"     // onto the door under the blue roof
+                  "4000 hold Up 100\n"    // into the inn, off its mat
+                  "5000 hold Down 100\n"  // and back onto it
+                  "9000 quit\n");
+    j.until(3900);
+    EXPECT_EQ(j.game.map.current, kInn);
+    EXPECT_TRUE(j.at(5, 7)) << "on the inn's mat";
+    j.until(8900);
+    EXPECT_EQ(j.game.map.current, kTown);
+    EXPECT_TRUE(j.at(15, 4)) << "in the town's doorway";
+}
+
+TEST(DemoJourneys, TheBoatCarriesThePartyAcrossTheLake) {
+    DemoJourney j(7, 12, kSouth,
+                  "500 tap Space\n"        // the boat at the north shore
+                  "2000 tap Space\n"       // its box, once aboard
+                  "2500 hold Down 1400\n"  // five tiles south, four ticks each
+                  "5000 tap Space\n"       // land ahead: off onto it
+                  "8000 quit\n");
+    j.until(1900);
+    EXPECT_TRUE(j.game.vehicle.riding());
+    EXPECT_TRUE(j.at(7, 13));
+    EXPECT_EQ(j.s.text_box_phase, 1) << "the boat's box";
+    j.until(4900);
+    EXPECT_TRUE(j.at(7, 18)) << "the south shore; the land beyond refuses the boat";
+    j.until(7900);
+    EXPECT_FALSE(j.game.vehicle.riding());
+    EXPECT_TRUE(j.at(7, 19)) << "walked off onto the land";
+    EXPECT_EQ(j.s.walkers[0].speed, kDefaultWalkerSpeed);
+}
+
+TEST(DemoJourneys, TheTallGrassByTheLakeHoldsRandomFights) {
+    // From the fenced patch's tall grass down and up again until a fight comes; F4 ends each
+    // one as a flight.
+    std::string timeline;
+    for (int k = 0; k < 8; ++k) {
+        timeline += std::to_string(500 + k * 600) + " hold " + (k % 2 ? "Up" : "Down") + " 100\n";
+    }
+    for (int t = 1000; t < 60000; t += 300) timeline += std::to_string(t) + " tap F4\n";
+    timeline += "60000 quit\n";
+    DemoJourney j(11, 16, kSouth, timeline);
+    int fights = 0;
+    while (j.now() < 5500) {
+        const std::int64_t before = j.now();
+        ASSERT_TRUE(walkabout_tick(j.game));
+        // A fight runs its own ticks inside the walkabout's and leaves a fade-in for the next
+        // tick (the fade-in itself is the other long tick).
+        if (j.now() - before > 10 * kTickMs && j.game.display.palettes.fade_in_pending == 1) {
+            ++fights;
+            EXPECT_GE(j.s.battle_countdown, 40);
+            EXPECT_EQ(j.game.map.current, kTown);
+            EXPECT_TRUE(j.at(11, 17) || j.at(11, 16));
+        }
+    }
+    EXPECT_GE(fights, 1) << "40 from 40 to 159 steps a step: a fight within four";
 }
 
 }  // namespace

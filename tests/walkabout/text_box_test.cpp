@@ -351,7 +351,7 @@ TEST(ClosingBoxes, AFreeRestoreHealsTheActiveParty) {
 
 // What a box asks of the battles, shops, inns and doors still to come is one line in the log
 // each, and the rest of the box's actions still happen.
-TEST(ClosingBoxes, ShopsInnsAndDoorsThePlayerLacksAreOneLogLineEach) {
+TEST(ClosingBoxes, ShopsAndInnsThePlayerLacksAreOneLogLineEach) {
     const struct {
         void (*set)(builder::TextBox& b);
         std::string line;
@@ -360,8 +360,6 @@ TEST(ClosingBoxes, ShopsInnsAndDoorsThePlayerLacksAreOneLogLineEach) {
          "Text box 0 asks for shop 2, which is not part of this player yet\n"},
         {[](builder::TextBox& b) { b.shop_tag = -1, b.shop = -40; },
          "Text box 0 asks for an inn at 40, which is not part of this player yet\n"},
-        {[](builder::TextBox& b) { b.door_tag = -1, b.door = 5; },
-         "Text box 0 asks for door 5, which is not part of this player yet\n"},
     };
     for (const auto& c : cases) {
         auto asks = box("Asks");

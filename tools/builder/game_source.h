@@ -360,6 +360,23 @@ struct FormationSet {
     std::array<std::int32_t, data::kFormationSetFormations> formations{};  // formation + 1, 0 empty
 };
 
+// ".veh": one vehicle, words 8..21 as stored (see data/vehicle_format.h).
+struct Vehicle {
+    std::int32_t speed = 4;
+    std::int32_t flags = 0;
+    std::int32_t battles = 0;          // -1 none, 0 the map's zones, > 0 this set + 1
+    std::int32_t use_action = 0;       // -2 nothing, -1 menu, 0 get off, > 0 script
+    std::int32_t menu_action = -1;
+    std::int32_t riding_tag = 0;
+    std::int32_t mount_action = 0;     // < 0 script -value, > 0 text box
+    std::int32_t dismount_action = 0;
+    std::int32_t override_walls = 0;   // tile tests, data::TileTest
+    std::int32_t blocked_by = 0;
+    std::int32_t mount_from = 0;
+    std::int32_t dismount_to = 0;
+    std::int32_t elevation = 0;
+};
+
 // ".dt6" (words 0..39) and "attack.bin" (40..99): one attack, the values as stored. The
 // enumerations' meanings are those of data/attack_format.h.
 struct AttackTagAction {
@@ -517,6 +534,7 @@ struct GameSource {
     std::map<int, std::string> tag_names;     // ".tmn" tag -> name (at most 20)
     std::vector<HeroDefinition> heroes = {HeroDefinition{}};
     std::vector<FormationSet> formation_sets;
+    std::vector<Vehicle> vehicles;
     std::vector<ScriptSource> script_sources;  // assembled at build time
     std::vector<CompiledScript> scripts;       // packed as they are
     std::map<int, Song> songs;                 // song number -> song

@@ -120,6 +120,10 @@ void write_formation_sets(const GameSource& game, std::vector<Lump>& out) {
     }
 }
 
+void write_vehicles(const GameSource& game, std::vector<Lump>& out) {
+    if (!game.vehicles.empty()) add(out, lump_name(game, "veh"), encode_vehicles(game.vehicles));
+}
+
 void write_scripts(const GameSource& game, std::vector<Lump>& out) {
     if (game.scripts.empty() && game.script_sources.empty()) return;
     add(out, lump_name(game, "ksp"), encode_scripts(game));
@@ -152,6 +156,7 @@ constexpr LumpWriterEntry kLumpWriters[] = {
     {"enemies and formations", write_enemies_and_formations},
     {"formation sets", write_formation_sets},
     {"shops", write_shops},
+    {"vehicles", write_vehicles},
     {"scripts", write_scripts},
     {"songs", write_songs},
     {"browser title", write_browse},

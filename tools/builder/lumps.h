@@ -70,6 +70,7 @@ std::string encode_extension_sizes();
 std::string encode_enemies(std::span<const Enemy> enemies);
 std::string encode_formations(std::span<const Formation> formations);
 std::string encode_formation_sets(std::span<const FormationSet> sets);
+std::string encode_vehicles(std::span<const Vehicle> vehicles);
 std::string encode_browse(const BrowseInfo& browse);
 // The shops' two lumps: ".sho" (one record a shop) and ".stf" (its list of things).
 std::string encode_shop_records(std::span<const Shop> shops);

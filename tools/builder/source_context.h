@@ -61,6 +61,7 @@ struct Context {
     NameTable attacks{"attack"};
     NameTable enemies{"enemy"};
     NameTable formations{"formation"};
+    NameTable vehicles{"vehicle"};
     std::array<NameTable, kSpriteKinds> sprites;
     std::array<std::vector<int>, kSpriteKinds> sprite_palettes;  // palette of each set
     std::map<int, NameTable> doors;                              // by map number
@@ -113,6 +114,7 @@ struct ContentFiles {
     std::optional<TextFile> enemies;
     std::optional<TextFile> formations;
     std::optional<TextFile> shops;
+    std::optional<TextFile> vehicles;
     std::vector<TextFile> boxes;
     std::vector<TextFile> maps;  // in map number order after name_maps
 };
@@ -132,6 +134,7 @@ void read_attacks(Context& ctx, const TextFile& file);
 void read_enemies(Context& ctx, const TextFile& file);
 void read_formations(Context& ctx, const TextFile& file);
 void read_shops(Context& ctx, const TextFile& file);
+void read_vehicles(Context& ctx, const TextFile& file);
 void read_texts(Context& ctx);
 void read_boxes(Context& ctx, const std::vector<TextFile>& files);
 void read_map(Context& ctx, const TextFile& file, int number);

@@ -236,7 +236,11 @@ NpcDefinition read_npc(Context& ctx, const TextFile& file, const Section& sectio
         npc.script_arg = parse_number(v->where, v->value, -32768, 32767, "script argument");
     }
     if (auto v = s.take("vehicle")) {
-        npc.vehicle = parse_number(v->where, v->value, 0, 32766, "vehicle number") + 1;
+        const std::string& name = v->value;
+        npc.vehicle = (!name.empty() && name[0] >= '0' && name[0] <= '9'
+                           ? parse_number(v->where, name, 0, 32766, "vehicle number")
+                           : ctx.vehicles.get(v->where, name)) +
+                      1;
     }
     s.finish();
     return npc;

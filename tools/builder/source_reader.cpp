@@ -329,6 +329,7 @@ GameSource read_source_tree(const fs::path& dir) {
     content.enemies = ctx.optional_text_file("enemies.txt");
     content.formations = ctx.optional_text_file("formations.txt");
     content.shops = ctx.optional_text_file("shops.txt");
+    content.vehicles = ctx.optional_text_file("vehicles.txt");
     for (const auto& relative : ctx.files_in("boxes")) {
         if (source::lower(relative.extension().string()) != ".txt")
             source::unexpected_file(ctx, relative, ".txt");
@@ -350,6 +351,7 @@ GameSource read_source_tree(const fs::path& dir) {
     if (content.encounters) {
         source::name_table_records(*content.encounters, "encounter", ctx.encounters);
     }
+    if (content.vehicles) source::name_table_records(*content.vehicles, "vehicle", ctx.vehicles);
     source::name_boxes(ctx, content.boxes);
     source::name_maps(ctx, content.maps);
     source::read_scripts(ctx);
@@ -361,6 +363,7 @@ GameSource read_source_tree(const fs::path& dir) {
     source::read_heroes(ctx, *content.heroes);
     if (content.shops) source::read_shops(ctx, *content.shops);
     if (content.encounters) source::read_encounters(ctx, *content.encounters);
+    if (content.vehicles) source::read_vehicles(ctx, *content.vehicles);
     source::read_texts(ctx);
     source::read_boxes(ctx, content.boxes);
     for (std::size_t m = 0; m < content.maps.size(); ++m) {

@@ -64,7 +64,8 @@ std::optional<std::pair<std::string, std::string>> section_header(const std::str
     const auto parts = words(line.substr(1, line.size() - 2));
     static const char* const kKinds[] = {
         "box",   "item", "hero", "encounter", "palette", "animation", "legend", "tiles",
-        "zones", "npc",  "npcs", "doors",     "links",   "attack",    "enemy",  "formation", "shop"};
+        "zones", "npc",  "npcs", "doors",     "links",   "attack",    "enemy",  "formation",
+        "shop",  "vehicle"};
     if (parts.size() == 2 && lower(parts[0]) == "zone" && lower(parts[1]) == "legend") {
         return std::pair{std::string("zone legend"), std::string()};
     }
