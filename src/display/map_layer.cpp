@@ -319,6 +319,8 @@ void draw_map_layer(Video& video, const MapView& view, int scroll_x, int scroll_
     const auto tile_set = page_pixels(video, kTileSetPage);
     if (target.size() != kPageBytes || tile_set.size() != kPageBytes) return;
     video.current_page = page;
+    // The map pixel row page row 0 would show.
+    video.map_top[static_cast<std::size_t>(page)] = scroll_y - view.top;
     set_clip(video, 0, view.top, kPageWidth - 1, view.bottom);
     const int y1 = std::max(view.top, 0);
     const int y2 = std::min(view.bottom, kPageHeight - 1);

@@ -64,6 +64,14 @@ void present_page(Video& video, platform::Platform& platform, int p) {
     const auto pixels = page_pixels(video, p);
     if (pixels.size() != kPageBytes) return;
     video.show_page = p;
+    auto& drawn = video.map_top[static_cast<std::size_t>(p)];
+    video.presented_scroll.reset();
+    if (drawn && video.presented_map_top) {
+        video.presented_scroll = *drawn - *video.presented_map_top;
+        platform.expect_scroll(*video.presented_scroll);
+    }
+    video.presented_map_top = drawn;
+    drawn.reset();
     platform.present(platform::PageView(pixels.data(), kPageBytes), video.displayed_palette);
 }
 

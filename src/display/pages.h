@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -31,6 +32,13 @@ struct Video {
     bool fullscreen = false;
     // What the screen shows: the master palette, or a step of a fade towards or away from it.
     platform::Palette6 displayed_palette{};
+    // The map's top pixel row as last drawn on each page since that page was last presented,
+    // and on the page as it was presented last: how far the picture scrolled between two
+    // presents, which the window is told.
+    std::array<std::optional<int>, kPageCount> map_top{};
+    std::optional<int> presented_map_top;
+    // The scroll the last present told the window of, if any.
+    std::optional<int> presented_scroll;
 };
 
 bool display_open(const Video& video);

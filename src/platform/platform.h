@@ -63,6 +63,10 @@ class Platform {
     virtual bool is_fullscreen() const = 0;
     // Shows a page through a palette. Palette changes reach the screen only through here.
     virtual void present(PageView page, const Palette6& palette) = 0;
+    // The page the next present shows is most likely the one shown now moved up by rows (down
+    // when negative), as the game knows from its camera: a guess that spares the window looking
+    // for the scroll, never a promise about the picture. Only the window uses it.
+    virtual void expect_scroll(int rows) { (void)rows; }
 
     // One key poll: fills which of the scan codes 0 to 128 are down. A key that went down and
     // up again since the previous poll still reads as down.

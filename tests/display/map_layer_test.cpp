@@ -100,6 +100,28 @@ TEST_F(MapLayerTest, LayerZeroCoversTheScreenFromTheScroll) {
     EXPECT_EQ(video.clip.y2, 199);
 }
 
+// The window is told how far the map scrolled between two presented pages, from where the map
+// was drawn on each, and nothing when the page presented holds no map drawn since it was
+// presented last.
+TEST_F(MapLayerTest, APresentTellsTheWindowHowFarTheMapScrolled) {
+    use(20, 12, std::vector<int>(20 * 12, 5), {});
+    draw_map_layer(video, view, 0, 47, 0, 1);
+    present_page(video, platform, 1);  // nothing shown to scroll from
+    draw_map_layer(video, view, 3, 51, 0, 0);
+    draw_map_layer(video, view, 3, 51, 2, 0);
+    present_page(video, platform, 0);
+    present_page(video, platform, 0);  // no map drawn on it since
+    draw_map_layer(video, view, 0, 40, 0, 1);
+    present_page(video, platform, 1);  // the last present held no new map
+    use(20, 12, std::vector<int>(20 * 12, 5), {}, 30, 0);
+    draw_map_layer(video, view, 0, 60, 0, 0);  // its view starts at row 30: row 0 is map row 30
+    present_page(video, platform, 0);
+    using Told = std::pair<int, std::size_t>;
+    EXPECT_EQ(platform.scrolls, (std::vector<Told>{{4, 1}, {-10, 4}}));
+    ASSERT_TRUE(video.presented_scroll);
+    EXPECT_EQ(*video.presented_scroll, -10);
+}
+
 // The screen, pixel by pixel, against the rule read the slow way: screen pixel (x, y) shows
 // pixel (scroll x + x, scroll y + y) of the wrapped map. Every one of the 20 horizontal
 // phases is drawn by code of its own, so each is checked.
