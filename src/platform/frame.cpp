@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vellum::platform {
 
 ArgbPalette argb_palette(const Palette6& palette) {
@@ -69,6 +73,27 @@ int first_differing_byte(std::uint64_t x) {
 int end_of_differing_bytes(std::uint64_t x) {
     if constexpr (std::endian::native == std::endian::little) return 8 - std::countl_zero(x) / 8;
     return 8 - std::countr_zero(x) / 8;
+}
+
+// Bit k set when bytes 8 k to 8 k + 7 of two page rows differ.
+std::uint64_t differing_words(const std::uint8_t* a, const std::uint8_t* b) {
+    static_assert(kPageWidth / 8 <= 64);
+    std::uint64_t bits = 0;
+#if defined(__SSE2__)
+    for (int c = 0; c < kPageWidth / 16; ++c) {
+        const __m128i same =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * c)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * c)));
+        const auto differ = static_cast<unsigned>(~_mm_movemask_epi8(same));
+        bits |= std::uint64_t{(differ & 0xFFu) != 0} << (2 * c);
+        bits |= std::uint64_t{(differ & 0xFF00u) != 0} << (2 * c + 1);
+    }
+#else
+    for (int k = 0; k < kPageWidth / 8; ++k) {
+        bits |= std::uint64_t{word_at(a, 8 * k) != word_at(b, 8 * k)} << k;
+    }
+#endif
+    return bits;
 }
 
 void make_word(const std::uint8_t* src, const ArgbPalette& colours, std::uint8_t* dst) {
@@ -173,13 +198,15 @@ PictureUpdate ShownPicture::show(PageView page, const Palette6& palette, std::op
         }
         // The place holds old row from already; only the words that differ are made again.
         if (std::memcmp(row, shown, kPageWidth) == 0) continue;
-        int left = -1;
-        int right = 0;
-        for (int x = 0; x < kPageWidth; x += 8) {
-            const std::uint64_t differ = word_at(row, x) ^ word_at(shown, x);
-            if (differ == 0) continue;
-            if (left < 0) left = x + first_differing_byte(differ);
-            right = x + end_of_differing_bytes(differ);
+        std::uint64_t words = differing_words(row, shown);
+        const int first = std::countr_zero(words);
+        const int last = 63 - std::countl_zero(words);
+        const int left = 8 * first + first_differing_byte(word_at(row, 8 * first) ^
+                                                          word_at(shown, 8 * first));
+        const int right = 8 * last + end_of_differing_bytes(word_at(row, 8 * last) ^
+                                                           word_at(shown, 8 * last));
+        for (; words != 0; words &= words - 1) {
+            const int x = 8 * std::countr_zero(words);
             make_word(row + x, colours_, pixels + 4 * x);
             std::memcpy(shown + x, row + x, 8);
         }
