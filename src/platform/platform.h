@@ -84,6 +84,12 @@ class Platform {
     // Monotonic seconds with sub-millisecond resolution.
     virtual double now_seconds() = 0;
     virtual void sleep_ms(int ms) = 0;
+    // Sleeps step_ms at a time until now_seconds() reaches until_seconds; on the headless clock
+    // every step moves time by step_ms. A real clock may sleep the same whole steps at once,
+    // ending the wait at the same moment with one wake-up instead of one a step.
+    virtual void sleep_steps_until(double until_seconds, int step_ms) {
+        while (now_seconds() < until_seconds) sleep_ms(step_ms);
+    }
     virtual CalendarTime calendar_time() = 0;
     // The interpreter ran this many steps without the program waiting. A window's clock runs
     // on by itself; a virtual one charges the work, so that a run whose scripts never wait

@@ -481,6 +481,14 @@ void SdlPlatform::sleep_ms(int ms) {
     }
 }
 
+void SdlPlatform::sleep_steps_until(double until_seconds, int step_ms) {
+    // Each wake-up of a short sleep costs tens of microseconds, which eleven of them a tick
+    // make a fair part of what the window costs standing still.
+    const double left_ms = (until_seconds - now_seconds()) * 1000.0;
+    if (left_ms <= 0.0 || step_ms <= 0) return;
+    sleep_ms(static_cast<int>(std::ceil(left_ms / step_ms)) * step_ms);
+}
+
 CalendarTime SdlPlatform::calendar_time() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};

@@ -37,6 +37,7 @@ class SdlPlatform final : public Platform {
     bool is_fullscreen() const override { return fullscreen_; }
     void present(PageView page, const Palette6& palette) override;
     void expect_scroll(int rows) override;
+    void sleep_steps_until(double until_seconds, int step_ms) override;
 
     void poll_keys(KeySnapshot& down) override;
     std::string take_typed_text() override;
