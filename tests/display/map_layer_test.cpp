@@ -160,6 +160,15 @@ TEST_F(MapLayerTest, KeptBandsFollowEveryChangeOfTilesAnimationAndTileSet) {
              offset_a = 40;
              set_tile_animation(view, offset_a, 0);
          }},
+        {"two tiles right", 257, 101, [] {}},
+        {"five tiles left", 157, 101, [] {}},
+        {"a tile beside the page, then walking onto it", 300, 101,
+         [&] {
+             draw_map_layer(video, view, 217, 101, 0, 1);
+             write_map_tile(view, 30, 7, 11);
+             bytes[7 * width + 30] = 11;
+         }},
+        {"the far right edge", 480, 400, [] {}},
     };
     for (const Step& step : steps) {
         step.change();
