@@ -21,6 +21,7 @@
 #include "display/pages.h"
 #include "display/text.h"
 #include "game/game.h"
+#include "game/gold.h"
 #include "platform/exit_request.h"
 #include "platform/headless/headless_platform.h"
 #include "scratch_file.h"
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const platform::ExitRequest&) {
         // The clock ran out in a wait: the run is over.
     }
-    if (game.party.gold < 0 || game.party.gold > walkabout::kMostGold) __builtin_trap();
+    if (game.party.gold < 0 || game.party.gold > vellum::game::kMostGold) __builtin_trap();
     for (const auto& line : s.text_box.lines) {
         if (line.size() > 38) __builtin_trap();
     }
