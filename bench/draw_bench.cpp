@@ -66,8 +66,8 @@ Fixture& fixture() {
     return instance;
 }
 
-// A scroll that is not a multiple of the tile size, as while walking: 17 x 11 tiles, those at
-// the edges cut.
+// A scroll that is not a multiple of the tile size, standing: 17 x 11 tiles, those at the edges
+// cut, the same frame after frame.
 void BM_DrawMapLayer(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
@@ -78,6 +78,22 @@ void BM_DrawMapLayer(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * display::kPageBytes);
 }
 BENCHMARK(BM_DrawMapLayer);
+
+// Walking diagonally four pixels a frame, as the camera follows the party: bands come into view
+// and every tile column moves on every fifth frame, so the bands kept from the frame before are
+// made again as often as walking makes them.
+void BM_DrawMapLayerWalking(benchmark::State& state) {
+    Fixture& f = fixture();
+    int step = 0;
+    for (auto _ : state) {
+        const int s = 4 * (step++ % 200);
+        display::draw_map_layer(f.video, f.view, 13 + s, 7 + s, 0, 1);
+        benchmark::DoNotOptimize(f.video.pages[1].data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * display::kPageBytes);
+}
+BENCHMARK(BM_DrawMapLayerWalking);
 
 // Standing on whole tiles: 16 x 10 of them, none cut.
 void BM_DrawMapLayerAligned(benchmark::State& state) {
@@ -137,6 +153,7 @@ int main(int argc, char** argv) {
     namespace bench = vellum::bench;
     return bench::run_and_report(argc, argv,
                                  {bench::ratio("BM_DrawMapLayer", "BM_CopyPage", 2.0),
+                                  bench::ratio("BM_DrawMapLayerWalking", "BM_CopyPage", 2.0),
                                   bench::ratio("BM_DrawMapLayerAligned", "BM_CopyPage", 2.0),
                                   bench::ratio("BM_PresentPage", "BM_CopyPictureBytes", 2.0)});
 }

@@ -97,9 +97,10 @@ std::vector<TimelineEvent> row_down_and_up() {
     return events;
 }
 
-// The window's picture of the page just presented, as the window makes it: the rows that
+// The window's picture of the page just presented, as the window makes it: the pixels that
 // changed or scrolled into view since the last present, through the palette, into the window's
-// pixel format, at the page's size (the window's renderer does the scaling).
+// pixel format, at the page's size, told the scroll as the window is, and the changed areas
+// copied out as into the window's texture (the window's renderer does the scaling).
 struct WindowPicture {
     platform::ShownPicture shown;
     std::int64_t rows_made = 0;
@@ -110,16 +111,19 @@ struct WindowPicture {
         const auto& video = game.display.video;
         const auto& page = video.pages[static_cast<std::size_t>(video.show_page)];
         const platform::PageView view(page.data(), page.size());
-        const platform::PictureUpdate update = shown.show(view, video.displayed_palette);
+        const platform::PictureUpdate update =
+            shown.show(view, video.displayed_palette, video.presented_scroll);
         rows_made += update.remade;
-        constexpr int kPitch = platform::kPageWidth * 4;
-        platform::make_picture_rows(
-            view, shown.colours(), update,
-            [this](int first, int, int left, int, int& pitch) {
-                pitch = kPitch;
-                return pixels.data() + first * kPitch + left * 4;
-            },
-            [] {});
+        // What the window hands its texture.
+        platform::upload_picture_rows(
+            shown, update,
+            [this](int first, int count, int left, int width, const std::uint8_t* from,
+                   int pitch) {
+                for (int r = 0; r < count; ++r) {
+                    std::memcpy(pixels.data() + (first + r) * pitch + left * 4, from + r * pitch,
+                                static_cast<std::size_t>(width) * 4);
+                }
+            });
         benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();
     }

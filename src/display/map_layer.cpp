@@ -265,6 +265,63 @@ bool cut_run(const MapView& view, int layer, std::int64_t first, int columns,
     return true;
 }
 
+static_assert(MapBand::kColumns == kMaxColumns && MapBand::kRows == kTileSize);
+// One page row. memcpy of a known 320 bytes becomes a string move, whose start-up costs more
+// than the copy.
+inline void copy_page_row(std::uint8_t* to, const std::uint8_t* from) {
+#if defined(__SSE2__)
+    static_assert(kPageWidth % 16 == 0);
+    for (int x = 0; x < kPageWidth; x += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), load16(from + x));
+    }
+#else
+    std::memcpy(to, from, kPageWidth);
+#endif
+}
+
+// Enough for every band on the page (11) in its own place whatever the scroll.
+constexpr int kMapBandSlots = 16;
+
+// A band every column of which draws, copied from the band kept for its map row when that
+// holds the same tiles of the same tile set, else made there first: each page row of it is
+// then one copy. From column left edge x0 (at most 0), rows skipped to skipped + rows - 1 of
+// the tiles, onto page rows top on. False, drawing nothing, when some column does not draw.
+bool draw_kept_band(Video& video, const std::uint8_t* tile_set, std::int64_t map_row, int skipped,
+                    int top, int rows, int x0, int columns,
+                    const std::array<const std::uint8_t*, kMaxColumns>& from,
+                    std::uint8_t* page) {
+    const std::uint8_t* base = tile_set + static_cast<std::ptrdiff_t>(skipped) * kPageWidth;
+    std::array<std::int32_t, kMaxColumns> cuts{};
+    for (int i = 0; i < columns; ++i) {
+        const std::uint8_t* tile = from[static_cast<std::size_t>(i)];
+        if (!tile) return false;
+        cuts[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(tile - base);
+    }
+    if (video.map_bands.empty()) video.map_bands.resize(kMapBandSlots);
+    MapBand& band = video.map_bands[static_cast<std::size_t>(wrap(map_row, kMapBandSlots))];
+    const std::uint64_t writes = video.page_writes[kTileSetPage];
+    if (band.columns != columns || band.tile_set != tile_set || band.tile_set_writes != writes ||
+        !std::equal(cuts.begin(), cuts.begin() + columns, band.cuts.begin())) {
+        for (int j = 0; j < kTileSize; ++j) {
+            std::uint8_t* line = band.pixels.data() + j * MapBand::kWidth;
+            for (int i = 0; i < columns; ++i) {
+                std::memcpy(line + i * kTileSize,
+                            tile_set + cuts[static_cast<std::size_t>(i)] + j * kPageWidth,
+                            kTileSize);
+            }
+        }
+        band.columns = columns;
+        band.cuts = cuts;
+        band.tile_set = tile_set;
+        band.tile_set_writes = writes;
+    }
+    const std::uint8_t* from_band = band.pixels.data() + skipped * MapBand::kWidth - x0;
+    for (int j = 0; j < rows; ++j) {
+        copy_page_row(page + (top + j) * kPageWidth, from_band + j * MapBand::kWidth);
+    }
+    return true;
+}
+
 // One tile through the scratch image, for drawing onto the tile set's own page.
 void draw_through_scratch(std::uint8_t* page, const std::uint8_t* scratch, int sx, int sy, int top,
                           int rows) {
@@ -316,9 +373,11 @@ void write_pass_tile(MapView& view, std::int64_t x, std::int64_t y, int value) {
 void draw_map_layer(Video& video, const MapView& view, int scroll_x, int scroll_y, int layer,
                     int page) {
     const auto target = page_pixels(video, page);
-    const auto tile_set = page_pixels(video, kTileSetPage);
+    const auto tile_set = page_pixels(std::as_const(video), kTileSetPage);
     if (target.size() != kPageBytes || tile_set.size() != kPageBytes) return;
     video.current_page = page;
+    // The map pixel row page row 0 would show.
+    video.map_top[static_cast<std::size_t>(page)] = scroll_y - view.top;
     set_clip(video, 0, view.top, kPageWidth - 1, view.bottom);
     const int y1 = std::max(view.top, 0);
     const int y2 = std::min(view.bottom, kPageHeight - 1);
@@ -360,7 +419,10 @@ void draw_map_layer(Video& video, const MapView& view, int scroll_x, int scroll_
         if (!via_scratch && row_on_map && c >= 0 && c + columns <= width &&
             cut_run(view, layer, r * width + c, columns,
                     tile_set.data() + skipped_rows * kPageWidth, from)) {
-            draw_any_band(target.data(), top, rows, start_x, from);
+            if (!draw_kept_band(video, tile_set.data(), r, skipped_rows, top, rows, start_x,
+                                columns, from, target.data())) {
+                draw_any_band(target.data(), top, rows, start_x, from);
+            }
             continue;
         }
         for (int i = 0; i < columns; ++i) {

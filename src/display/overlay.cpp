@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vellum::display {
 
 void keep_overlay(Overlay& overlay, const std::vector<std::uint8_t>& on_zeros,
@@ -41,8 +45,20 @@ void draw_overlay(Video& video, const Overlay& overlay, int p) {
     const std::uint8_t* colours = overlay.colours.data();
     const std::uint8_t* mask = overlay.mask.data();
     const std::size_t n = overlay.mask.size();
-    // Eight pixels at a time: the page keeps its bytes where the mask is clear.
-    for (std::size_t i = 0; i < n; i += 8) {
+    // Sixteen or eight pixels at a time: the page keeps its bytes where the mask is clear.
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const auto at = [](const std::uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i m = at(mask + i);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_or_si128(_mm_andnot_si128(m, at(to + i)),
+                                      _mm_and_si128(m, at(colours + i))));
+    }
+#endif
+    for (; i < n; i += 8) {
         std::uint64_t page_bytes;
         std::uint64_t colour_bytes;
         std::uint64_t mask_bytes;

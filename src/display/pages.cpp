@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace vellum::display {
 namespace {
@@ -36,6 +37,7 @@ bool display_open(const Video& video) {
 
 std::span<std::uint8_t> page_pixels(Video& video, int p) {
     if (p < 0 || p >= kPageCount) return {};
+    ++video.page_writes[static_cast<std::size_t>(p)];
     return video.pages[static_cast<std::size_t>(p)];
 }
 
@@ -46,6 +48,7 @@ std::span<const std::uint8_t> page_pixels(const Video& video, int p) {
 
 void open_display(Video& video, platform::Platform& platform) {
     for (auto& page : video.pages) page.assign(kPageBytes, 0);
+    for (auto& writes : video.page_writes) ++writes;
     video.clip = ClipRect{};
     platform.open_window(video.fullscreen);
     video.show_page = 0;
@@ -54,6 +57,9 @@ void open_display(Video& video, platform::Platform& platform) {
 }
 
 void close_display(Video& video) {
+    for (auto& writes : video.page_writes) ++writes;
+    video.map_bands.clear();
+    video.map_bands.shrink_to_fit();
     for (auto& page : video.pages) {
         page.clear();
         page.shrink_to_fit();
@@ -61,9 +67,17 @@ void close_display(Video& video) {
 }
 
 void present_page(Video& video, platform::Platform& platform, int p) {
-    const auto pixels = page_pixels(video, p);
+    const auto pixels = page_pixels(std::as_const(video), p);
     if (pixels.size() != kPageBytes) return;
     video.show_page = p;
+    auto& drawn = video.map_top[static_cast<std::size_t>(p)];
+    video.presented_scroll.reset();
+    if (drawn && video.presented_map_top) {
+        video.presented_scroll = *drawn - *video.presented_map_top;
+        platform.expect_scroll(*video.presented_scroll);
+    }
+    video.presented_map_top = drawn;
+    drawn.reset();
     platform.present(platform::PageView(pixels.data(), kPageBytes), video.displayed_palette);
 }
 
@@ -74,7 +88,7 @@ void apply_palette(const Video& video, platform::Platform& platform) {
 }
 
 void copy_page(Video& video, platform::Platform& platform, int source, int destination) {
-    const auto from = page_pixels(video, source);
+    const auto from = page_pixels(std::as_const(video), source);
     const auto to = page_pixels(video, destination);
     if (from.size() != kPageBytes || to.size() != kPageBytes) return;
     if (source != destination) std::memcpy(to.data(), from.data(), kPageBytes);

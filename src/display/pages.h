@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -21,6 +22,20 @@ struct ClipRect {
     int x1 = 0, y1 = 0, x2 = kPageWidth - 1, y2 = kPageHeight - 1;
 };
 
+// A band of map tiles as draw_map_layer last laid it down in one place, kept to be copied
+// again while the same tiles of the same tile set lie under it: a row of up to 17 tiles, each
+// its own 20 x 20 pixels, side by side from the band's left edge.
+struct MapBand {
+    static constexpr int kRows = 20;
+    static constexpr int kColumns = kPageWidth / 20 + 1;
+    static constexpr int kWidth = kColumns * 20;
+    int columns = 0;  // 0: holds nothing yet
+    std::array<std::int32_t, kColumns> cuts{};  // each tile's offset in the tile set's page
+    const std::uint8_t* tile_set = nullptr;
+    std::uint64_t tile_set_writes = 0;
+    std::array<std::uint8_t, kRows * kWidth> pixels{};
+};
+
 struct Video {
     // Each page is 64000 palette indices, row-major; all empty while the display is closed.
     std::array<std::vector<std::uint8_t>, kPageCount> pages;
@@ -31,11 +46,24 @@ struct Video {
     bool fullscreen = false;
     // What the screen shows: the master palette, or a step of a fade towards or away from it.
     platform::Palette6 displayed_palette{};
+    // The map's top pixel row as last drawn on each page since that page was last presented,
+    // and on the page as it was presented last: how far the picture scrolled between two
+    // presents, which the window is told.
+    std::array<std::optional<int>, kPageCount> map_top{};
+    std::optional<int> presented_map_top;
+    // The scroll the last present told the window of, if any.
+    std::optional<int> presented_scroll;
+    // How often each page was handed out to be written (page_pixels on a Video that may
+    // change): what tells draw_map_layer that the tile set may have changed under its bands.
+    // Writing a page by any other way than through these functions must count here too.
+    std::array<std::uint64_t, kPageCount> page_writes{};
+    std::vector<MapBand> map_bands;  // by map row, made as draw_map_layer needs them
 };
 
 bool display_open(const Video& video);
 
-// The page's pixels; empty when there is no page p (or the display is closed).
+// The page's pixels; empty when there is no page p (or the display is closed). Handing them
+// out to be written counts as a write of the page (page_writes); read through a const Video.
 std::span<std::uint8_t> page_pixels(Video& video, int p);
 std::span<const std::uint8_t> page_pixels(const Video& video, int p);
 

@@ -1,5 +1,6 @@
 #include "display/pictures.h"
 
+#include <utility>
 #include <vector>
 
 #include "data/file.h"
@@ -45,7 +46,7 @@ void load_picture(Video& video, const std::filesystem::path& file, std::int64_t 
 }
 
 void store_picture(Video& video, const std::filesystem::path& file, std::int64_t record, int page) {
-    const auto pixels = page_pixels(video, page);
+    const auto pixels = page_pixels(std::as_const(video), page);
     if (pixels.size() != kPageBytes) return;
     std::vector<std::uint8_t> planar = page_to_planar(pixels);
     data::RecordTarget target;

@@ -191,7 +191,7 @@ void draw_sprite_mirrored(Video& video, data::ConstWordSpan buffer, std::int64_t
 
 void grab_block(Video& video, data::WordSpan buffer, std::int64_t first, int x, int y, int width,
                 int height, int page) {
-    const auto pixels = page_pixels(video, page);
+    const auto pixels = page_pixels(std::as_const(video), page);
     if (!pixels.empty()) video.current_page = page;
     const auto size = static_cast<std::int64_t>(buffer.size());
     if (first < 0 || first >= size) return;
@@ -262,7 +262,7 @@ namespace {
 void stored_sprite(Video& video, SpriteFrames* frames, int source_page, int row,
                    const SpriteKind& kind, int frame, data::ConstWordSpan palettes,
                    int palette_offset, int x, int y, int page) {
-    const auto source = page_pixels(video, source_page);
+    const auto source = page_pixels(std::as_const(video), source_page);
     if (source.empty()) return;
     // The frame's bytes as grab_sprite_frame would take them: from the row's start plus the
     // frame's offset, with bytes past the page reading as 0.

@@ -9,7 +9,7 @@ void start_tick(TickClock& clock, platform::Platform& platform, int speed) {
 void end_tick(TickClock& clock, platform::Platform& platform, Keyboard& keyboard) {
     // A hair of tolerance so that 11 virtual steps of 5 ms make a 55 ms tick, not 60.
     constexpr double kEpsilon = 1e-7;
-    while (platform.now_seconds() < clock.target_seconds - kEpsilon) platform.sleep_ms(5);
+    platform.sleep_steps_until(clock.target_seconds - kEpsilon, 5);
     count_down_repeats(keyboard);
 }
 

@@ -1,7 +1,12 @@
 #include "platform/frame.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vellum::platform {
 
@@ -51,27 +56,51 @@ void render_picture_span(PageView page, const ArgbPalette& colours, std::uint8_t
 
 namespace {
 
-// The columns where two page rows differ, from left up to right; both 0 when they do not.
-void differing_columns(const std::uint8_t* a, const std::uint8_t* b, std::int16_t& left,
-                       std::int16_t& right) {
-    constexpr int kWord = 8;
-    const auto word = [](const std::uint8_t* p, int x) {
-        std::uint64_t w;
-        std::memcpy(&w, p + x, sizeof w);
-        return w;
-    };
-    int l = 0;
-    while (l < kPageWidth && word(a, l) == word(b, l)) l += kWord;
-    if (l == kPageWidth) {
-        left = right = 0;
-        return;
+static_assert(kPageWidth % 8 == 0, "rows are compared a word of eight pixels at a time");
+
+std::uint64_t word_at(const std::uint8_t* p, int x) {
+    std::uint64_t w;
+    std::memcpy(&w, p + x, sizeof w);
+    return w;
+}
+
+// The first and one past the last byte of a word that differ, from the two words' XOR (not 0):
+// the byte at the lowest address is the low byte of the word as loaded on this machine.
+int first_differing_byte(std::uint64_t x) {
+    if constexpr (std::endian::native == std::endian::little) return std::countr_zero(x) / 8;
+    return std::countl_zero(x) / 8;
+}
+int end_of_differing_bytes(std::uint64_t x) {
+    if constexpr (std::endian::native == std::endian::little) return 8 - std::countl_zero(x) / 8;
+    return 8 - std::countr_zero(x) / 8;
+}
+
+// Bit k set when bytes 8 k to 8 k + 7 of two page rows differ.
+std::uint64_t differing_words(const std::uint8_t* a, const std::uint8_t* b) {
+    static_assert(kPageWidth / 8 <= 64);
+    std::uint64_t bits = 0;
+#if defined(__SSE2__)
+    for (int c = 0; c < kPageWidth / 16; ++c) {
+        const __m128i same =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * c)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * c)));
+        const auto differ = static_cast<unsigned>(~_mm_movemask_epi8(same));
+        bits |= std::uint64_t{(differ & 0xFFu) != 0} << (2 * c);
+        bits |= std::uint64_t{(differ & 0xFF00u) != 0} << (2 * c + 1);
     }
-    int r = kPageWidth;
-    while (word(a, r - kWord) == word(b, r - kWord)) r -= kWord;
-    while (a[l] == b[l]) ++l;
-    while (a[r - 1] == b[r - 1]) --r;
-    left = static_cast<std::int16_t>(l);
-    right = static_cast<std::int16_t>(r);
+#else
+    for (int k = 0; k < kPageWidth / 8; ++k) {
+        bits |= std::uint64_t{word_at(a, 8 * k) != word_at(b, 8 * k)} << k;
+    }
+#endif
+    return bits;
+}
+
+void make_word(const std::uint8_t* src, const ArgbPalette& colours, std::uint8_t* dst) {
+    const std::uint32_t run[8] = {colours[src[0]], colours[src[1]], colours[src[2]],
+                                  colours[src[3]], colours[src[4]], colours[src[5]],
+                                  colours[src[6]], colours[src[7]]};
+    std::memcpy(dst, run, sizeof run);
 }
 
 }  // namespace
@@ -80,43 +109,27 @@ const std::uint8_t* ShownPicture::shown_row(int y) const {
     return page_.data() + static_cast<std::ptrdiff_t>((y + offset_) % kPageHeight) * kPageWidth;
 }
 
-int ShownPicture::matches(PageView page, int shift, std::array<bool, kPageHeight>& remake) const {
+int ShownPicture::matches(PageView page, int shift) const {
     int same = 0;
-    for (int y = 0; y < kPageHeight; ++y) {
-        const int from = y + shift;
-        const bool kept = from >= 0 && from < kPageHeight &&
-                          std::memcmp(page.data() + y * kPageWidth, shown_row(from), kPageWidth) == 0;
-        remake[static_cast<std::size_t>(y)] = !kept;
-        same += kept;
+    for (int y = std::max(0, -shift); y < std::min(kPageHeight, kPageHeight - shift); ++y) {
+        same += std::memcmp(page.data() + y * kPageWidth, shown_row(y + shift), kPageWidth) == 0;
     }
     return same;
 }
 
-PictureUpdate ShownPicture::show(PageView page, const Palette6& palette) {
-    PictureUpdate update;
-    if (first_ || palette != palette_) {
-        first_ = false;
-        palette_ = palette;
-        colours_ = argb_palette(palette);
-        offset_ = 0;
-        std::copy(page.begin(), page.end(), page_.begin());
-        update.remake_all();
-        return update;
-    }
+int ShownPicture::find_shift(PageView page) {
     // Rows compare at the speed of a copy; making a row again costs several times that. The
     // scroll of the last present, then standing still and the last scroll that moved, are
     // tried first; only when none keeps half the rows is every scroll up to kMaxShift tried,
     // on a sample of rows. A scroll that keeps three quarters is taken without trying others.
-    std::array<bool, kPageHeight> remake{};
     int shift = last_shift_;
-    int same = matches(page, shift, update.remake);
+    int same = matches(page, shift);
     for (const int d : {0, moved_shift_}) {
         if (same >= kPageHeight * 3 / 4 || d == shift) continue;
-        const int kept = matches(page, d, remake);
+        const int kept = matches(page, d);
         if (kept > same) {
             shift = d;
             same = kept;
-            update.remake = remake;
         }
     }
     if (same < kPageHeight / 2) {
@@ -135,41 +148,72 @@ PictureUpdate ShownPicture::show(PageView page, const Palette6& palette) {
                 best_shift = d;
             }
         }
-        if (best > 0) {
-            const int kept = matches(page, best_shift, remake);
-            if (kept > same) {
-                shift = best_shift;
-                same = kept;
-                update.remake = remake;
-            }
-        }
+        if (best > 0 && matches(page, best_shift) > same) shift = best_shift;
     }
+    return shift;
+}
+
+void ShownPicture::make_all(PageView page) {
+    offset_ = 0;
+    std::copy(page.begin(), page.end(), page_.begin());
+    render_picture(page, colours_, picture_.data(), kPitch);
+}
+
+PictureUpdate ShownPicture::show(PageView page, const Palette6& palette, std::optional<int> scroll) {
+    PictureUpdate update;
+    if (first_ || palette != palette_) {
+        first_ = false;
+        palette_ = palette;
+        colours_ = argb_palette(palette);
+        make_all(page);
+        update.remake_all();
+        return update;
+    }
+    const int shift =
+        scroll ? std::clamp(*scroll, -kPageHeight, kPageHeight) : find_shift(page);
     last_shift_ = shift;
-    // The shown page is a ring as the picture is: a scroll moves its rows by the offset alone.
-    // A row made again is compared with the row its place held, to make only what differs.
+    // The shown page and the picture are rings: a scroll moves their rows by the offset alone.
     if (shift != 0) {
         moved_shift_ = shift;
-        offset_ = (offset_ + shift + kPageHeight) % kPageHeight;
+        offset_ = ((offset_ + shift) % kPageHeight + kPageHeight) % kPageHeight;
         update.moved = true;
     }
     update.offset = offset_;
-    update.remade = kPageHeight - same;
     for (int y = 0; y < kPageHeight; ++y) {
         const auto i = static_cast<std::size_t>(y);
-        if (!update.remake[i]) continue;
-        std::uint8_t* place = page_.data() + static_cast<std::ptrdiff_t>(
-                                                 (y + offset_) % kPageHeight) * kPageWidth;
+        const auto place = static_cast<std::ptrdiff_t>((y + offset_) % kPageHeight);
+        std::uint8_t* shown = page_.data() + place * kPageWidth;
+        std::uint8_t* pixels = picture_.data() + place * kPitch;
         const std::uint8_t* row = page.data() + y * kPageWidth;
         const int from = y + shift;
         if (from < 0 || from >= kPageHeight) {
+            // A row that came into view: its place held a row that scrolled out.
+            std::memcpy(shown, row, kPageWidth);
+            render_picture_span(page, colours_, pixels, y, 0, kPageWidth);
+            update.remake[i] = true;
             update.left[i] = 0;
             update.right[i] = kPageWidth;
-        } else {
-            differing_columns(row, place, update.left[i], update.right[i]);
+            ++update.remade;
+            continue;
         }
-        // The rest of the row is the same already.
-        const int left = update.left[i];
-        std::memcpy(place + left, row + left, static_cast<std::size_t>(update.right[i] - left));
+        // The place holds old row from already; only the words that differ are made again.
+        if (std::memcmp(row, shown, kPageWidth) == 0) continue;
+        std::uint64_t words = differing_words(row, shown);
+        const int first = std::countr_zero(words);
+        const int last = 63 - std::countl_zero(words);
+        const int left = 8 * first + first_differing_byte(word_at(row, 8 * first) ^
+                                                          word_at(shown, 8 * first));
+        const int right = 8 * last + end_of_differing_bytes(word_at(row, 8 * last) ^
+                                                           word_at(shown, 8 * last));
+        for (; words != 0; words &= words - 1) {
+            const int x = 8 * std::countr_zero(words);
+            make_word(row + x, colours_, pixels + 4 * x);
+            std::memcpy(shown + x, row + x, 8);
+        }
+        update.remake[i] = true;
+        update.left[i] = static_cast<std::int16_t>(left);
+        update.right[i] = static_cast<std::int16_t>(right);
+        ++update.remade;
     }
     return update;
 }

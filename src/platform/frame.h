@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/platform.h"
@@ -30,12 +31,12 @@ void render_picture_span(PageView page, const ArgbPalette& colours, std::uint8_t
 
 // What a present changes in the window's picture. The picture is kept as a ring of rows: page
 // row y is picture row (y + offset) % kPageHeight. When the page scrolled up or down, the rows
-// already made move by a new offset alone, and only the rows that came into view or changed are
-// made again; standing still, nothing is.
+// already made move by a new offset alone, and only the pixels that came into view or changed
+// are made again; standing still, nothing is.
 struct PictureUpdate {
     int offset = 0;
     std::array<bool, kPageHeight> remake{};  // by page row
-    // The columns of each row to make, from left up to right: those that changed.
+    // The columns of each row to hand to the window, from left up to right: those that changed.
     std::array<std::int16_t, kPageHeight> left{};
     std::array<std::int16_t, kPageHeight> right{};
     int remade = 0;      // how many rows remake holds
@@ -54,28 +55,41 @@ inline int page_row_of(int picture_row, int offset) {
     return (picture_row - offset + kPageHeight) % kPageHeight;
 }
 
-// What the window shows, and what a new page and palette change in it.
+// What the window shows, and what a new page and palette change in it. The picture itself is
+// kept here, in the window's pixel format and the ring's order, so that a present makes only
+// the pixels that changed and the window copies out only the areas that hold them.
 class ShownPicture {
   public:
-    // A page scrolled by more than this many rows in one present is made again whole.
+    // Without a hint, a page scrolled by more than this many rows in one present is made again
+    // whole.
     static constexpr int kMaxShift = 24;
+    static constexpr int kPitch = kPageWidth * 4;
 
     // The rows to make again for this page and palette, and where each goes, which become the
-    // shown ones; all of them the first time.
-    PictureUpdate show(PageView page, const Palette6& palette);
+    // shown ones; all of them the first time. scroll, when the game knows it, is how far the
+    // page moved up since the last present (new row y shows what old row y + scroll did): then
+    // no scroll is looked for. A wrong one costs time, never a wrong picture.
+    PictureUpdate show(PageView page, const Palette6& palette,
+                       std::optional<int> scroll = std::nullopt);
     const ArgbPalette& colours() const { return colours_; }
     int offset() const { return offset_; }
     // The shown page in the picture's order: its row p is picture row p (page row
     // page_row_of(p, offset())); all colour 0 before the first show.
     PageView ring() const { return PageView(page_.data(), kPageBytes); }
+    // The picture, kPageHeight rows kPitch bytes apart, in the ring's order.
+    const std::uint8_t* picture() const { return picture_.data(); }
 
   private:
     const std::uint8_t* shown_row(int y) const;  // page row y of the shown page
     // How many rows of the new page are rows of the shown one moved up by shift (new row y is
-    // old row y + shift); marks the others in remake.
-    int matches(PageView page, int shift, std::array<bool, kPageHeight>& remake) const;
+    // old row y + shift).
+    int matches(PageView page, int shift) const;
+    int find_shift(PageView page);
+    void make_all(PageView page);
 
     std::vector<std::uint8_t> page_ = std::vector<std::uint8_t>(kPageBytes, 0);
+    std::vector<std::uint8_t> picture_ =
+        std::vector<std::uint8_t>(static_cast<std::size_t>(kPitch) * kPageHeight, 0);
     bool first_ = true;
     Palette6 palette_{};
     ArgbPalette colours_{};
@@ -84,13 +98,13 @@ class ShownPicture {
     int moved_shift_ = 0;  // the last scroll other than none
 };
 
-// Makes the rows an update asks for, a run of consecutive picture rows at a time, each run as
-// wide as the widest change in it: lock(first, count, left, width, pitch) gives where column left
-// of picture row first goes, its rows pitch bytes apart (null to skip the run), and unlock()
-// follows each run that was locked. Every pixel of a locked area is written.
-template <class Lock, class Unlock>
-void make_picture_rows(PageView page, const ArgbPalette& colours, const PictureUpdate& update,
-                       Lock&& lock, Unlock&& unlock) {
+// Hands the window the areas of the picture an update changed, a run of consecutive picture
+// rows at a time, each run as wide as the widest change in it: upload(first, count, left,
+// width, pixels, pitch) with pixels where column left of picture row first is in the picture,
+// its rows pitch bytes apart.
+template <class Upload>
+void upload_picture_rows(const ShownPicture& shown, const PictureUpdate& update,
+                         Upload&& upload) {
     const auto row = [&](int p) { return static_cast<std::size_t>(page_row_of(p, update.offset)); };
     int p = 0;
     while (p < kPageHeight) {
@@ -106,16 +120,11 @@ void make_picture_rows(PageView page, const ArgbPalette& colours, const PictureU
             right = std::max<int>(right, update.right[row(end)]);
             ++end;
         }
-        int pitch = 0;
         if (left < right) {
-            if (std::uint8_t* pixels = lock(p, end - p, left, right - left, pitch)) {
-                for (int q = p; q < end; ++q) {
-                    render_picture_span(page, colours,
-                                        pixels + static_cast<std::ptrdiff_t>(q - p) * pitch,
-                                        page_row_of(q, update.offset), left, right);
-                }
-                unlock();
-            }
+            upload(p, end - p, left, right - left,
+                   shown.picture() + static_cast<std::ptrdiff_t>(p) * ShownPicture::kPitch +
+                       left * 4,
+                   ShownPicture::kPitch);
         }
         p = end;
     }

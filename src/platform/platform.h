@@ -63,6 +63,10 @@ class Platform {
     virtual bool is_fullscreen() const = 0;
     // Shows a page through a palette. Palette changes reach the screen only through here.
     virtual void present(PageView page, const Palette6& palette) = 0;
+    // The page the next present shows is most likely the one shown now moved up by rows (down
+    // when negative), as the game knows from its camera: a guess that spares the window looking
+    // for the scroll, never a promise about the picture. Only the window uses it.
+    virtual void expect_scroll(int rows) { (void)rows; }
 
     // One key poll: fills which of the scan codes 0 to 128 are down. A key that went down and
     // up again since the previous poll still reads as down.
@@ -80,6 +84,12 @@ class Platform {
     // Monotonic seconds with sub-millisecond resolution.
     virtual double now_seconds() = 0;
     virtual void sleep_ms(int ms) = 0;
+    // Sleeps step_ms at a time until now_seconds() reaches until_seconds; on the headless clock
+    // every step moves time by step_ms. A real clock may sleep the same whole steps at once,
+    // ending the wait at the same moment with one wake-up instead of one a step.
+    virtual void sleep_steps_until(double until_seconds, int step_ms) {
+        while (now_seconds() < until_seconds) sleep_ms(step_ms);
+    }
     virtual CalendarTime calendar_time() = 0;
     // The interpreter ran this many steps without the program waiting. A window's clock runs
     // on by itself; a virtual one charges the work, so that a run whose scripts never wait

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "display/display_fixture.h"
@@ -98,6 +99,92 @@ TEST_F(MapLayerTest, LayerZeroCoversTheScreenFromTheScroll) {
     EXPECT_TRUE(shows_tile(315, 193, 0));  // row 12 is off the map: the outside tile
     EXPECT_EQ(video.clip.y1, 0);
     EXPECT_EQ(video.clip.y2, 199);
+}
+
+// The window is told how far the map scrolled between two presented pages, from where the map
+// was drawn on each, and nothing when the page presented holds no map drawn since it was
+// presented last.
+TEST_F(MapLayerTest, APresentTellsTheWindowHowFarTheMapScrolled) {
+    use(20, 12, std::vector<int>(20 * 12, 5), {});
+    draw_map_layer(video, view, 0, 47, 0, 1);
+    present_page(video, platform, 1);  // nothing shown to scroll from
+    draw_map_layer(video, view, 3, 51, 0, 0);
+    draw_map_layer(video, view, 3, 51, 2, 0);
+    present_page(video, platform, 0);
+    present_page(video, platform, 0);  // no map drawn on it since
+    draw_map_layer(video, view, 0, 40, 0, 1);
+    present_page(video, platform, 1);  // the last present held no new map
+    use(20, 12, std::vector<int>(20 * 12, 5), {}, 30, 0);
+    draw_map_layer(video, view, 0, 60, 0, 0);  // its view starts at row 30: row 0 is map row 30
+    present_page(video, platform, 0);
+    using Told = std::pair<int, std::size_t>;
+    EXPECT_EQ(platform.scrolls, (std::vector<Told>{{4, 1}, {-10, 4}}));
+    ASSERT_TRUE(video.presented_scroll);
+    EXPECT_EQ(*video.presented_scroll, -10);
+}
+
+// Bands of tiles drawn once are copied again while their tiles and the tile set stay the same;
+// whatever changes in between, the screen shows the map as it is now.
+TEST_F(MapLayerTest, KeptBandsFollowEveryChangeOfTilesAnimationAndTileSet) {
+    const int width = 40, height = 30;
+    std::vector<int> bytes(width * height);
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+        bytes[k] = k % 13 == 5 ? 160 + static_cast<int>(k % 7) : static_cast<int>(k * 37 % 160);
+    }
+    use(width, height, bytes, {});
+    int offset_a = 3;
+    set_tile_animation(view, offset_a, 0);
+    std::vector<std::uint8_t> other(kPageBytes);
+    for (std::size_t i = 0; i < other.size(); ++i) other[i] = static_cast<std::uint8_t>(i % 241);
+    std::copy(other.begin(), other.end(), page_pixels(video, 2).begin());
+    struct Step {
+        const char* what;
+        int scroll_x, scroll_y;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"first", 213, 97, [] {}},
+        {"again", 213, 97, [] {}},
+        {"scrolled", 217, 101, [] {}},
+        {"aligned", 220, 100, [] {}},
+        {"a tile-set pixel", 217, 101, [&] { put_pixel(video, 20 * 5 + 3, 20 * 2 + 4, 250, 3); }},
+        {"the tile set copied over", 217, 101, [&] { copy_page(video, platform, 2, 3); }},
+        {"a tile-set rectangle", 217, 101, [&] { fill_rect(video, 0, 0, 320, 60, 9, 3); }},
+        {"a map tile", 217, 101,
+         [&] {
+             write_map_tile(view, 12, 6, 77);
+             bytes[6 * width + 12] = 77;
+         }},
+        {"the animation", 217, 101,
+         [&] {
+             offset_a = 40;
+             set_tile_animation(view, offset_a, 0);
+         }},
+        {"two tiles right", 257, 101, [] {}},
+        {"five tiles left", 157, 101, [] {}},
+        {"a tile beside the page, then walking onto it", 300, 101,
+         [&] {
+             draw_map_layer(video, view, 217, 101, 0, 1);
+             write_map_tile(view, 30, 7, 11);
+             bytes[7 * width + 30] = 11;
+         }},
+        {"the far right edge", 480, 400, [] {}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        draw_map_layer(video, view, step.scroll_x, step.scroll_y, 0, 1);
+        int wrong = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const int mx = step.scroll_x + x, my = step.scroll_y + y;
+                int t = bytes[static_cast<std::size_t>(my / 20 * width + mx / 20)];
+                if (t >= 160) t = offset_a + t - 160;
+                const int from = get_pixel(video, 20 * (t % 16) + mx % 20, 20 * (t / 16) + my % 20, 3);
+                wrong += pixel(x, y, 1) != from;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << step.what;
+    }
 }
 
 // The screen, pixel by pixel, against the rule read the slow way: screen pixel (x, y) shows

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -48,19 +50,23 @@ struct RingWindow {
     std::vector<std::uint8_t> ring = std::vector<std::uint8_t>(kPageBytes * 4, 0xEE);
     int offset = 0;
 
-    PictureUpdate present(const std::vector<std::uint8_t>& page, const Palette6& palette) {
-        const PictureUpdate update = shown.show(PageView(page.data(), kPageBytes), palette);
-        make_picture_rows(
-            PageView(page.data(), kPageBytes), shown.colours(), update,
-            [&](int first, int count, int left, int width, int& pitch) {
-                EXPECT_GE(first, 0);
-                EXPECT_LE(first + count, kPageHeight);
-                EXPECT_GE(left, 0);
-                EXPECT_LE(left + width, kPageWidth);
-                pitch = kPageWidth * 4;
-                return ring.data() + first * pitch + left * 4;
-            },
-            [] {});
+    PictureUpdate present(const std::vector<std::uint8_t>& page, const Palette6& palette,
+                          std::optional<int> scroll = std::nullopt) {
+        const PictureUpdate update = shown.show(PageView(page.data(), kPageBytes), palette, scroll);
+        upload_picture_rows(shown, update,
+                            [&](int first, int count, int left, int width,
+                                const std::uint8_t* pixels, int pitch) {
+                                EXPECT_GE(first, 0);
+                                EXPECT_LE(first + count, kPageHeight);
+                                EXPECT_GE(left, 0);
+                                EXPECT_LE(left + width, kPageWidth);
+                                for (int r = 0; r < count; ++r) {
+                                    std::memcpy(ring.data() + (first + r) * kPageWidth * 4 +
+                                                    left * 4,
+                                                pixels + r * pitch,
+                                                static_cast<std::size_t>(width) * 4);
+                                }
+                            });
         offset = update.offset;
         return update;
     }
@@ -170,33 +176,52 @@ TEST(WindowFrame, AScrolledPageMakesOnlyTheRowsThatCameIntoView) {
         {200, false, {{0, 18}}},  // up by 19
         {200, false, {}},
     };
-    RingWindow window;
-    for (const Step& step : steps) {
-        const auto page = page_at(step.top, step.figure);
-        const PictureUpdate update = window.present(page, palette);
-        std::vector<int> expected;
-        for (auto [from, to] : step.remade) {
-            for (int y = from; y <= to; ++y) expected.push_back(y);
+    // Without a hint the window finds each scroll; told it, as the game tells it, the same rows
+    // are made; told a wrong one, more are, and the picture is still the page's.
+    enum class Hint { None, True, Wrong };
+    for (const Hint hint : {Hint::None, Hint::True, Hint::Wrong}) {
+        RingWindow window;
+        int previous_top = 0;
+        for (const Step& step : steps) {
+            const auto page = page_at(step.top, step.figure);
+            std::optional<int> scroll;
+            if (hint != Hint::None && &step != &steps[0]) {
+                scroll = step.top - previous_top + (hint == Hint::Wrong ? 3 : 0);
+            }
+            previous_top = step.top;
+            const PictureUpdate update = window.present(page, palette, scroll);
+            std::vector<int> expected;
+            for (auto [from, to] : step.remade) {
+                for (int y = from; y <= to; ++y) expected.push_back(y);
+            }
+            const std::vector<int> remade = remade_rows(update);
+            // Past the longest scroll looked for, the true one keeps rows the search does not.
+            const bool found = !scroll || std::abs(*scroll) <= ShownPicture::kMaxShift;
+            if (hint == Hint::None || (hint == Hint::True && found)) {
+                EXPECT_EQ(remade, expected) << "top " << step.top;
+            } else if (hint == Hint::True) {
+                EXPECT_LE(remade.size(), expected.size()) << "top " << step.top;
+            }
+            std::vector<std::uint8_t> whole(kPageBytes * 4);
+            render_picture(PageView(page.data(), kPageBytes), window.shown.colours(),
+                           whole.data(), kPageWidth * 4);
+            EXPECT_EQ(window.in_page_order(), whole) << "top " << step.top;
         }
-        EXPECT_EQ(remade_rows(update), expected) << "top " << step.top;
-        std::vector<std::uint8_t> whole(kPageBytes * 4);
-        render_picture(PageView(page.data(), kPageBytes), window.shown.colours(), whole.data(),
-                       kPageWidth * 4);
-        EXPECT_EQ(window.in_page_order(), whole) << "top " << step.top;
+        // A window that lost its picture copies all of it out again.
+        PictureUpdate all;
+        all.remake_all();
+        std::vector<std::uint8_t> again(window.ring.size());
+        upload_picture_rows(window.shown, all,
+                            [&](int first, int count, int left, int width,
+                                const std::uint8_t* pixels, int pitch) {
+                                for (int r = 0; r < count; ++r) {
+                                    std::memcpy(again.data() + (first + r) * pitch + left * 4,
+                                                pixels + r * pitch,
+                                                static_cast<std::size_t>(width) * 4);
+                                }
+                            });
+        EXPECT_EQ(again, window.ring);
     }
-    // A window that lost its picture makes all of it again from the shown page, which is kept
-    // in the picture's order.
-    PictureUpdate all;
-    all.remake_all();
-    std::vector<std::uint8_t> again(window.ring.size());
-    make_picture_rows(
-        window.shown.ring(), window.shown.colours(), all,
-        [&](int first, int, int left, int, int& pitch) {
-            pitch = kPageWidth * 4;
-            return again.data() + first * pitch + left * 4;
-        },
-        [] {});
-    EXPECT_EQ(again, window.ring);
 }
 
 }  // namespace

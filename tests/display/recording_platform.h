@@ -3,6 +3,7 @@
 // the sleeps, the window mode. Nothing is shown and the clock moves only by sleeping.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -30,6 +31,7 @@ class RecordingPlatform final : public platform::Platform {
         presented.push_back(
             {std::vector<std::uint8_t>(page.begin(), page.end()), palette, slept_ms});
     }
+    void expect_scroll(int rows) override { scrolls.push_back({rows, presented.size()}); }
     void poll_keys(platform::KeySnapshot& down) override { down.fill(false); }
     std::string take_typed_text() override { return {}; }
     bool close_requested() override { return false; }
@@ -44,6 +46,8 @@ class RecordingPlatform final : public platform::Platform {
     platform::CalendarTime calendar_time() override { return {}; }
 
     std::vector<Presented> presented;
+    // Each scroll the window was told of, and how many presents came before it.
+    std::vector<std::pair<int, std::size_t>> scrolls;
     std::vector<int> sleeps;
     int slept_ms = 0;
     int windows_opened = 0;

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -55,6 +56,22 @@ TEST(SdlPlatformDevices, EventsFlowAndEverythingClosesWithThePlatform) {
         EXPECT_EQ(Mix_PlayingMusic(), 1);
     }
     EXPECT_EQ(SDL_WasInit(0), 0u);
+}
+
+// The tick's wait sleeps its whole 5 ms steps at once: it ends no sooner than the steps one at
+// a time would have, and at once when the moment has passed.
+TEST(SdlPlatformClock, AStepWaitEndsWhereItsStepsWould) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SdlPlatform platform;
+    for (const double wait : {0.012, 0.015, 0.001}) {
+        const double start = platform.now_seconds();
+        platform.sleep_steps_until(start + wait, 5);
+        const double steps = std::ceil(wait / 0.005 - 1e-9);
+        EXPECT_GE(platform.now_seconds() - start, steps * 0.005 - 1e-4) << wait;
+    }
+    const double start = platform.now_seconds();
+    platform.sleep_steps_until(start - 1.0, 5);
+    EXPECT_LT(platform.now_seconds() - start, 0.004);
 }
 
 SDL_Window* window_titled(const char* title) {

@@ -243,12 +243,17 @@ void SdlPlatform::set_fullscreen(bool on) {
     draw();
 }
 
+void SdlPlatform::expect_scroll(int rows) {
+    expected_scroll_ = rows;
+}
+
 void SdlPlatform::present(PageView page, const Palette6& palette) {
     // Standing still, most ticks present what is already shown: then nothing is made, copied
-    // or handed to the window system at all, and otherwise only the rows that changed or came
-    // into view are made.
-    const PictureUpdate update = picture_.show(page, palette);
-    if (!update.empty()) draw(page, update);
+    // or handed to the window system at all, and otherwise only the pixels that changed or
+    // came into view are made.
+    const PictureUpdate update = picture_.show(page, palette, expected_scroll_);
+    expected_scroll_.reset();
+    if (!update.empty()) draw(update);
 }
 
 SdlPlatform::Rect SdlPlatform::picture_rect() const {
@@ -268,27 +273,21 @@ SdlPlatform::Rect SdlPlatform::picture_rect() const {
 }
 
 void SdlPlatform::draw() {
-    // The shown page is kept in the picture's order, so making every picture row from it needs
-    // no offset.
     PictureUpdate all;
     all.remake_all();
-    draw(picture_.ring(), all);
+    draw(all);
 }
 
-void SdlPlatform::draw(PageView page, const PictureUpdate& update) {
+void SdlPlatform::draw(const PictureUpdate& update) {
     if (!renderer_ || !frame_buffer_) return;
-    // A locked texture's old contents are not kept: only the locked areas are made, every pixel
-    // of them, and only they are uploaded.
+    // Only the areas that changed are copied into the texture.
     SDL_Texture* texture = frame_buffer_;
-    make_picture_rows(
-        page, picture_.colours(), update,
-        [texture](int first, int count, int left, int width, int& pitch) -> std::uint8_t* {
-            void* pixels = nullptr;
-            const SDL_Rect rows{left, first, width, count};
-            if (SDL_LockTexture(texture, &rows, &pixels, &pitch) != 0) return nullptr;
-            return static_cast<std::uint8_t*>(pixels);
-        },
-        [texture] { SDL_UnlockTexture(texture); });
+    upload_picture_rows(picture_, update,
+                        [texture](int first, int count, int left, int width,
+                                  const std::uint8_t* pixels, int pitch) {
+                            const SDL_Rect rows{left, first, width, count};
+                            SDL_UpdateTexture(texture, &rows, pixels, pitch);
+                        });
     const int offset = picture_.offset();
     const Rect r = picture_rect();
     const int k = r.h / kPageHeight;
@@ -480,6 +479,14 @@ void SdlPlatform::sleep_ms(int ms) {
         if (left_ms <= 0.0) return;
         SDL_Delay(static_cast<Uint32>(std::ceil(std::min(left_ms, kStepMs))));
     }
+}
+
+void SdlPlatform::sleep_steps_until(double until_seconds, int step_ms) {
+    // Each wake-up of a short sleep costs tens of microseconds, which eleven of them a tick
+    // make a fair part of what the window costs standing still.
+    const double left_ms = (until_seconds - now_seconds()) * 1000.0;
+    if (left_ms <= 0.0 || step_ms <= 0) return;
+    sleep_ms(static_cast<int>(std::ceil(left_ms / step_ms)) * step_ms);
 }
 
 CalendarTime SdlPlatform::calendar_time() {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ class SdlPlatform final : public Platform {
     void set_fullscreen(bool on) override;
     bool is_fullscreen() const override { return fullscreen_; }
     void present(PageView page, const Palette6& palette) override;
+    void expect_scroll(int rows) override;
+    void sleep_steps_until(double until_seconds, int step_ms) override;
 
     void poll_keys(KeySnapshot& down) override;
     std::string take_typed_text() override;
@@ -77,10 +80,10 @@ class SdlPlatform final : public Platform {
     // True when the picture must be drawn again.
     bool handle_event(const SDL_Event& event);
     bool create_frame_buffer();
-    // Makes the rows of the window's picture the update asks for from the page, then shows the
-    // whole picture; without one, makes every row from the shown page (after the window lost
-    // its contents or changed its size).
-    void draw(PageView page, const PictureUpdate& update);
+    // Copies the areas of the window's picture an update changed into the texture, then shows
+    // the whole picture; without one, copies all of it (after the window lost its contents or
+    // changed its size).
+    void draw(const PictureUpdate& update);
     void draw();
     Rect picture_rect() const;
     // The pointer comes in window coordinates, which differ from the renderer's pixels on
@@ -98,6 +101,7 @@ class SdlPlatform final : public Platform {
     std::int64_t run_for_ms_ = -1;
 
     ShownPicture picture_;  // what the window's picture was last made from, for redraws
+    std::optional<int> expected_scroll_;  // for the next present only
 
     // How many of the physical keys behind each code are down: both Ctrl keys are 29, the
     // arrows share their codes with the keypad, and letting go of one must not release the other.
