@@ -29,6 +29,7 @@
 #include "menu/status_screen.h"
 #include "platform/exit_request.h"
 #include "platform/headless/headless_platform.h"
+#include "key_taps.h"
 #include "scratch_file.h"
 
 namespace {
@@ -59,12 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::error_code ignored;
     fs::remove(data::kDebugLogName, ignored);
 
-    std::vector<platform::TimelineEvent> events;
-    for (int k = 0; k < 8; ++k) {
-        const int choice = ((k < 4 ? h[10] : h[11]) >> (2 * (k % 4))) & 3;
-        events.push_back({60 + 80 * k, platform::TimelineAction::Tap, kKeys[choice]});
-    }
-    platform::HeadlessPlatform platform(events, kRunForMs, *scratch_dir);
+    platform::HeadlessPlatform platform(vellum::fuzz::key_taps(h[10], h[11], kKeys), kRunForMs,
+                                        *scratch_dir);
     game::Game game(platform);
     game.working_directory = ".";
     game.game_prefix = "fz";
