@@ -108,6 +108,9 @@ void HeadlessPlatform::set_fullscreen(bool on) {
 }
 
 void HeadlessPlatform::present(PageView page, const Palette6& palette) {
+    // Only a capture still to come reads the shown page: a run with none left (a test, a
+    // benchmark) copies nothing, as the window copies no page it is shown.
+    if (next_capture_ >= capture_times_.size()) return;
     std::copy(page.begin(), page.end(), shown_page_.begin());
     shown_palette_ = palette;
 }

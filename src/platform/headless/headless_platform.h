@@ -83,7 +83,7 @@ class HeadlessPlatform final : public Platform {
     int stalled_polls_ = 0;           // polls in a row that found the clock unmoved
     bool fullscreen_ = false;
     bool closed_ = false;
-    std::vector<std::uint8_t> shown_page_;  // last presented, all 0 until then
+    std::vector<std::uint8_t> shown_page_;  // last presented while a capture was due, all 0 until then
     Palette6 shown_palette_{};
     KeySnapshot down_{};
     KeySnapshot latched_{};      // went down since the last poll
