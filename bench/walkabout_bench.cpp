@@ -1,8 +1,9 @@
 // Whole walkabout ticks against copying one page. A tick is everything the player does in a
 // frame: keys, scripts, movement, every NPC's move with its walls and collisions, the map drawn
-// with its figures and boxes, and the page presented. The headless platform keeps the presented
-// page without looking at it, so each tick here also turns what changed on that page into the
-// window's picture, through the same code the window uses. The headless clock moves only when the tick sleeps, so
+// with its figures and boxes, and the page presented. The headless platform neither copies nor
+// looks at a presented page when no capture is due (here none ever is), so each tick here turns
+// what changed on that page into the window's picture, through the same code the window uses,
+// and copies nothing the window would not. The headless clock moves only when the tick sleeps, so
 // the time measured is the work alone. The figures that matter are the ratios printed at the
 // end.
 //
