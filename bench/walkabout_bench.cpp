@@ -51,7 +51,12 @@ constexpr int kUpKey = 72;
 constexpr int kDownKey = 80;
 constexpr int kTickMs = 55;
 // Eight tiles each way, five ticks a tile: the path from the start (15,15) north to row 7 is
-// clear of walls; wandering villagers step into it now and then.
+// clear of walls; wandering villagers step into it now and then. A villager in the way shortens
+// one leg and not the other, so the walk drifts; left alone it would reach the inn's door at
+// (15,4) within a few cycles and measure map changes instead of walking. The party is put back
+// at the start between cycles when it has drifted.
+constexpr int kStartX = 15;
+constexpr int kStartY = 15;
 constexpr int kLegTicks = 40;
 constexpr int kCycleTicks = 2 * kLegTicks;
 // Far more ticks than the repetitions take; the game is loaded afresh if they ever run out.
@@ -161,12 +166,15 @@ struct Town {
     WindowPicture picture;
     std::int64_t ticks = 0;
     std::int64_t still_ticks = 0;
+    std::int64_t loads = 0;
+    std::int64_t put_back = 0;
 
     explicit Town(Doing what, bool picture = true) : doing(what), with_picture(picture) {
         start();
     }
 
     void start() {
+        ++loads;
         loaded.reset();
         loaded = vellum::test::load_game(VELLUM_DEMO_RPG, doing == Doing::kWalking ? walk_up_and_down()
                                                           : doing == Doing::kRowing
@@ -192,6 +200,22 @@ struct Town {
             if (s.text_box_phase != 0) walkabout::close_text_box(game);
             still_ticks = 0;
         }
+    }
+
+    // Back at the start, when a cycle of the walk begins elsewhere and the leader stands on a
+    // tile.
+    void keep_on_the_path() {
+        if (doing != Doing::kWalking || ticks % kCycleTicks != 0) return;
+        auto& s = loaded->game.walkabout;
+        const auto& leader = s.trail[0];
+        const auto& walker = s.walkers[0];
+        if (walker.xgo != 0 || walker.ygo != 0) return;
+        const int x = kStartX * walkabout::kTileSize;
+        const int y = kStartY * walkabout::kTileSize;
+        if (leader.x == x && leader.y == y) return;
+        s.trail[0] = {x, y, walkabout::kNorth, 0};
+        walkabout::reset_trail(s);
+        ++put_back;
     }
 
     // One tick; counts the ticks in which the leader did not move.
@@ -230,16 +254,26 @@ Town& town_with_box() {
 void run_town(benchmark::State& state, Town& town) {
     const std::int64_t still_before = town.still_ticks;
     const std::int64_t rows_before = town.picture.rows_made;
+    const std::int64_t loads_before = town.loads;
+    const std::int64_t put_back_before = town.put_back;
     for (auto _ : state) {
-        // A walk that drifted north through the inn's door would measure the inn, not the town.
+        // A walk that went through a door anyway would measure another map, not the town.
         if (town.ticks >= kTimelineTicks || town.loaded->game.map.current != kTown) {
             state.PauseTiming();
             town.start();
             state.ResumeTiming();
         }
+        if (town.ticks % kCycleTicks == 0) {
+            state.PauseTiming();
+            town.keep_on_the_path();
+            state.ResumeTiming();
+        }
         town.tick();
     }
     state.counters["still"] = static_cast<double>(town.still_ticks - still_before);
+    // Both must stay rare: a fresh game's first ticks, and a walk put back, are not walking.
+    state.counters["loads"] = static_cast<double>(town.loads - loads_before);
+    state.counters["put_back"] = static_cast<double>(town.put_back - put_back_before);
     // Rows of the window's picture made a tick.
     state.counters["rows"] = benchmark::Counter(
         static_cast<double>(town.picture.rows_made - rows_before), benchmark::Counter::kAvgIterations);
