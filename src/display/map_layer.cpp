@@ -266,17 +266,16 @@ bool cut_run(const MapView& view, int layer, std::int64_t first, int columns,
 }
 
 static_assert(MapBand::kColumns == kMaxColumns && MapBand::kRows == kTileSize);
-// One page row. memcpy of a known 320 bytes becomes a string move, whose start-up costs more
-// than the copy.
+// One page row. The library's copy moves a row in 32-byte steps, all its loads ahead of its
+// stores, which measured well over twice as fast as a loop of 16-byte moves, whose loads wait
+// on the stores before them; a memcpy of a size the compiler knows would be inlined as a string
+// move instead, whose start-up costs more than the copy. So the size is hidden from it.
 inline void copy_page_row(std::uint8_t* to, const std::uint8_t* from) {
-#if defined(__SSE2__)
-    static_assert(kPageWidth % 16 == 0);
-    for (int x = 0; x < kPageWidth; x += 16) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), load16(from + x));
-    }
-#else
-    std::memcpy(to, from, kPageWidth);
+    std::size_t n = kPageWidth;
+#if defined(__GNUC__)
+    asm("" : "+r"(n));
 #endif
+    std::memcpy(to, from, n);
 }
 
 // Enough for every band on the page (11) in its own place whatever the scroll.
