@@ -214,6 +214,7 @@ class Destinations {
         const auto k = static_cast<std::size_t>(i);
         at_[k] = npc_destination(m_, i);
         in_[k] = true;
+        entered_.push_back(i);
         if (const auto cell = cell_of(at_[k])) {
             ++grid_[*cell];
         } else {
@@ -230,8 +231,10 @@ class Destinations {
             std::erase(off_map_, i);
         }
     }
+    // Only the NPCs that entered since the last clear can still be in: most slots never are.
     void clear() {
-        for (int j = 0; j < kNpcInstances; ++j) remove(j);
+        for (const int j : entered_) remove(j);
+        entered_.clear();
         counted_ = false;
     }
 
@@ -242,6 +245,7 @@ class Destinations {
     bool counted_ = false;
     std::array<Point, kNpcInstances> at_{};
     std::array<bool, kNpcInstances> in_{};
+    std::vector<int> entered_;  // may hold an NPC more than once, or one since removed
     std::vector<int> off_map_;
 };
 
