@@ -16,6 +16,13 @@ struct Overlay {
     // pixel, and 0xFF in mask where the drawing wrote one.
     std::vector<std::uint8_t> colours;
     std::vector<std::uint8_t> mask;
+    // The runs of written pixels, as offsets into colours and lengths, when they are few enough
+    // to lay by copying (a solid box: one to a row); empty when blending is cheaper.
+    struct Run {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+    std::vector<Run> runs;
     int first_row = 0;
     int last_row = -1;
 };

@@ -37,26 +37,38 @@ class OverlayTest : public test::DisplayTest {
 
 TEST_F(OverlayTest, LaidOntoAPageItLeavesWhatDrawingThereWould) {
     using Draw = std::function<void(Video&, TextState&, int)>;
+    // Whether the overlay is laid by copying runs of pixels rather than blended: both must be
+    // exact.
     const struct {
         const char* what;
         Draw draw;
+        bool copied;
     } cases[] = {
         {"a translucent box with outlined text",
          [](Video& v, TextState& t, int p) {
              draw_box_translucent(v, 160, 40, 312, 88, 1, p);
              draw_outlined_text(v, t, "The night of the fair", 7, 8, 15, p);
-         }},
+         },
+         false},
         {"text past the right edge, onto the next rows, and off the page's end",
          [](Video& v, TextState& t, int p) {
              draw_outlined_text(v, t, "wraps around", 300, 50, 14, p);
              draw_outlined_text(v, t, "falls off", 250, 195, 7, p);
-         }},
+         },
+         false},
         {"a solid box clipped", [](Video& v, TextState&, int p) {
              set_clip(v, 10, 10, 100, 60);
              draw_box(v, 50, 50, 120, 40, 2, p);
              set_clip(v, 0, 0, kPageWidth - 1, kPageHeight - 1);
-         }},
-        {"nothing", [](Video&, TextState&, int) {}},
+         },
+         true},
+        {"a solid box with outlined text over it",
+         [](Video& v, TextState& t, int p) {
+             draw_box(v, 160, 160, 312, 60, 3, p);
+             draw_outlined_text(v, t, "Ren: the lanterns!", 12, 140, 15, p);
+         },
+         true},
+        {"nothing", [](Video&, TextState&, int) {}, false},
     };
     for (const auto& c : cases) {
         busy(1);
@@ -72,6 +84,7 @@ TEST_F(OverlayTest, LaidOntoAPageItLeavesWhatDrawingThereWould) {
         busy(2);
         draw_overlay(video, overlay, 2);
         EXPECT_EQ(video.pages[2], drawn) << c.what;
+        EXPECT_EQ(!overlay.runs.empty(), c.copied) << c.what;
     }
 }
 
