@@ -20,8 +20,7 @@ ArgbPalette argb_palette(const Palette6& palette) {
     return colours;
 }
 
-void render_picture(PageView page, const ArgbPalette& colours, std::uint8_t* picture,
-                    int pitch) {
+void render_picture(PageView page, const ArgbPalette& colours, std::uint8_t* picture, int pitch) {
     render_picture_rows(page, colours, picture, pitch, 0, kPageHeight - 1);
 }
 
@@ -75,25 +74,50 @@ int end_of_differing_bytes(std::uint64_t x) {
     return 8 - std::countr_zero(x) / 8;
 }
 
-// Bit k set when bytes 8 k to 8 k + 7 of two page rows differ.
+// Bit k set when bytes 8 k to 8 k + 7 of two page rows differ; 0 for equal rows. This is the
+// one pass over a row that is kept: most rows of a present are equal, and those that are not
+// need the words to make again anyway.
 std::uint64_t differing_words(const std::uint8_t* a, const std::uint8_t* b) {
-    static_assert(kPageWidth / 8 <= 64);
-    std::uint64_t bits = 0;
+    static_assert(kPageWidth / 8 < 64);
+    constexpr std::uint64_t kAllWords = (std::uint64_t{1} << (kPageWidth / 8)) - 1;
 #if defined(__SSE2__)
-    for (int c = 0; c < kPageWidth / 16; ++c) {
-        const __m128i same =
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * c)),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * c)));
-        const auto differ = static_cast<unsigned>(~_mm_movemask_epi8(same));
-        bits |= std::uint64_t{(differ & 0xFFu) != 0} << (2 * c);
-        bits |= std::uint64_t{(differ & 0xFF00u) != 0} << (2 * c + 1);
+    static_assert(kPageWidth % 64 == 0, "a row is whole groups of four 16-byte chunks");
+    const __m128i ones = _mm_set1_epi32(-1);
+    // The four words of chunks c and c + 1, each lane all ones when its word is equal: the
+    // dwords' equalities are packed to halves, and a word is equal when both its halves are.
+    const auto two_chunks = [&](int c) {
+        const __m128i x =
+            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * c)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * c)));
+        const __m128i y =
+            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * c + 16)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * c + 16)));
+        return _mm_cmpeq_epi32(_mm_packs_epi32(x, y), ones);
+    };
+    // The eight words of chunks c to c + 3 as 16-bit lanes.
+    const auto four_chunks = [&](int c) {
+        return _mm_packs_epi32(two_chunks(c), two_chunks(c + 2));
+    };
+    std::uint64_t same = 0;
+    int c = 0;
+    for (; c + 8 <= kPageWidth / 16; c += 8) {
+        same |= std::uint64_t{static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_packs_epi16(four_chunks(c), four_chunks(c + 4))))}
+                << (2 * c);
     }
+    if (c < kPageWidth / 16) {
+        same |= std::uint64_t{static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_packs_epi16(four_chunks(c), _mm_setzero_si128())))}
+                << (2 * c);
+    }
+    return ~same & kAllWords;
 #else
+    std::uint64_t bits = 0;
     for (int k = 0; k < kPageWidth / 8; ++k) {
         bits |= std::uint64_t{word_at(a, 8 * k) != word_at(b, 8 * k)} << k;
     }
-#endif
     return bits;
+#endif
 }
 
 void make_word(const std::uint8_t* src, const ArgbPalette& colours, std::uint8_t* dst) {
@@ -141,7 +165,8 @@ int ShownPicture::find_shift(PageView page) {
             int hits = 0;
             for (int y = std::max(0, -d); y < std::min(kPageHeight, kPageHeight - d);
                  y += kSampleStep) {
-                hits += std::memcmp(page.data() + y * kPageWidth, shown_row(y + d), kPageWidth) == 0;
+                hits +=
+                    std::memcmp(page.data() + y * kPageWidth, shown_row(y + d), kPageWidth) == 0;
             }
             if (hits > best) {
                 best = hits;
@@ -159,7 +184,8 @@ void ShownPicture::make_all(PageView page) {
     render_picture(page, colours_, picture_.data(), kPitch);
 }
 
-PictureUpdate ShownPicture::show(PageView page, const Palette6& palette, std::optional<int> scroll) {
+PictureUpdate ShownPicture::show(PageView page, const Palette6& palette,
+                                 std::optional<int> scroll) {
     PictureUpdate update;
     if (first_ || palette != palette_) {
         first_ = false;
@@ -169,8 +195,7 @@ PictureUpdate ShownPicture::show(PageView page, const Palette6& palette, std::op
         update.remake_all();
         return update;
     }
-    const int shift =
-        scroll ? std::clamp(*scroll, -kPageHeight, kPageHeight) : find_shift(page);
+    const int shift = scroll ? std::clamp(*scroll, -kPageHeight, kPageHeight) : find_shift(page);
     last_shift_ = shift;
     // The shown page and the picture are rings: a scroll moves their rows by the offset alone.
     if (shift != 0) {
@@ -197,14 +222,14 @@ PictureUpdate ShownPicture::show(PageView page, const Palette6& palette, std::op
             continue;
         }
         // The place holds old row from already; only the words that differ are made again.
-        if (std::memcmp(row, shown, kPageWidth) == 0) continue;
         std::uint64_t words = differing_words(row, shown);
+        if (words == 0) continue;
         const int first = std::countr_zero(words);
         const int last = 63 - std::countl_zero(words);
-        const int left = 8 * first + first_differing_byte(word_at(row, 8 * first) ^
-                                                          word_at(shown, 8 * first));
-        const int right = 8 * last + end_of_differing_bytes(word_at(row, 8 * last) ^
-                                                           word_at(shown, 8 * last));
+        const int left =
+            8 * first + first_differing_byte(word_at(row, 8 * first) ^ word_at(shown, 8 * first));
+        const int right =
+            8 * last + end_of_differing_bytes(word_at(row, 8 * last) ^ word_at(shown, 8 * last));
         for (; words != 0; words &= words - 1) {
             const int x = 8 * std::countr_zero(words);
             make_word(row + x, colours_, pixels + 4 * x);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -221,6 +224,138 @@ TEST(WindowFrame, AScrolledPageMakesOnlyTheRowsThatCameIntoView) {
                                 }
                             });
         EXPECT_EQ(again, window.ring);
+    }
+}
+
+// Random pages under random edits and scrolls, told and not told: after every present the
+// picture is the shown page through the palette, in the ring's order; each row made again is
+// handed out from exactly its first to past its last changed pixel (all of it when it came into
+// view); and the areas handed out make the window's ring the page's picture.
+TEST(WindowFrame, EveryPresentOfRandomEditsMakesExactlyWhatChanged) {
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 random(seed);
+        const auto below = [&](int n) {
+            return static_cast<int>(random() % static_cast<unsigned>(n));
+        };
+        // Few colours as often as many, so that edits often leave pixels as they were.
+        const auto colour = [&](bool few) {
+            return static_cast<std::uint8_t>(few ? below(3) : below(256));
+        };
+        Palette6 palette{};
+        for (auto& c : palette) c = static_cast<std::uint8_t>(below(64));
+        std::vector<std::uint8_t> page(kPageBytes);
+        for (auto& p : page) p = colour(false);
+        RingWindow window;
+        std::vector<std::uint8_t> before = page;
+        std::optional<int> scroll;
+        bool recoloured = false;
+        for (int step = 0; step < 300; ++step) {
+            const int old_offset = window.shown.offset();
+            const PictureUpdate update = window.present(page, palette, scroll);
+            const std::string where =
+                "seed " + std::to_string(seed) + " step " + std::to_string(step);
+            ASSERT_EQ(update.offset, window.shown.offset()) << where;
+
+            // The picture and the shown page, both in the ring's order.
+            std::vector<std::uint8_t> ring_page(kPageBytes);
+            for (int p = 0; p < kPageHeight; ++p) {
+                std::memcpy(ring_page.data() + p * kPageWidth,
+                            page.data() + page_row_of(p, update.offset) * kPageWidth, kPageWidth);
+            }
+            ASSERT_TRUE(std::equal(ring_page.begin(), ring_page.end(), window.shown.ring().begin()))
+                << where;
+            std::vector<std::uint8_t> picture(kPageBytes * 4);
+            render_picture(PageView(ring_page.data(), kPageBytes), window.shown.colours(),
+                           picture.data(), ShownPicture::kPitch);
+            ASSERT_EQ(std::memcmp(picture.data(), window.shown.picture(), picture.size()), 0)
+                << where;
+            // What the window shows, from what was handed out alone.
+            std::vector<std::uint8_t> whole(kPageBytes * 4);
+            render_picture(PageView(page.data(), kPageBytes), window.shown.colours(), whole.data(),
+                           kPageWidth * 4);
+            ASSERT_EQ(window.in_page_order(), whole) << where;
+
+            // The first present and new colours make all of it. Otherwise the scroll taken is
+            // how far the ring turned: every scroll here is shorter than half a page.
+            const bool all = step == 0 || recoloured;
+            const int turned = all ? 0 : (update.offset - old_offset + kPageHeight) % kPageHeight;
+            const int shift = turned > kPageHeight / 2 ? turned - kPageHeight : turned;
+            if (!all) {
+                EXPECT_EQ(update.moved, shift != 0) << where;
+            }
+            int remade = 0;
+            for (int y = 0; y < kPageHeight; ++y) {
+                const auto i = static_cast<std::size_t>(y);
+                remade += update.remake[i];
+                const int from = y + shift;
+                int left = 0;
+                int right = kPageWidth;
+                if (!all && from >= 0 && from < kPageHeight) {
+                    left = kPageWidth;
+                    right = 0;
+                    for (int x = 0; x < kPageWidth; ++x) {
+                        if (page[i * kPageWidth + static_cast<std::size_t>(x)] !=
+                            before[static_cast<std::size_t>(from * kPageWidth + x)]) {
+                            left = std::min(left, x);
+                            right = x + 1;
+                        }
+                    }
+                }
+                if (left >= right) {
+                    EXPECT_FALSE(update.remake[i]) << where << " row " << y;
+                    continue;
+                }
+                ASSERT_TRUE(update.remake[i]) << where << " row " << y;
+                EXPECT_EQ(update.left[i], left) << where << " row " << y;
+                EXPECT_EQ(update.right[i], right) << where << " row " << y;
+            }
+            EXPECT_EQ(update.remade, remade) << where;
+            before = page;
+
+            // The next page: a scroll, told, told wrong or not told, and edits over it.
+            scroll.reset();
+            if (below(3) == 0) {
+                const int by =
+                    (below(2) == 0 ? 1 : -1) * (below(4) == 0 ? 1 + below(90) : 1 + below(30));
+                std::vector<std::uint8_t> moved(kPageBytes);
+                for (int y = 0; y < kPageHeight; ++y) {
+                    const int from = y + by;
+                    for (int x = 0; x < kPageWidth; ++x) {
+                        moved[static_cast<std::size_t>(y * kPageWidth + x)] =
+                            from >= 0 && from < kPageHeight
+                                ? page[static_cast<std::size_t>(from * kPageWidth + x)]
+                                : colour(false);
+                    }
+                }
+                page = moved;
+                const int hint = below(4);
+                if (hint == 1 || hint == 2) scroll = by;
+                if (hint == 3) scroll = by + (below(2) == 0 ? 1 : -1) * (1 + below(8));
+            }
+            for (int edits = below(6); edits > 0; --edits) {
+                const bool few = below(2) == 0;
+                const int y = below(kPageHeight);
+                std::uint8_t* row = page.data() + y * kPageWidth;
+                switch (below(4)) {
+                    case 0:
+                        row[below(kPageWidth)] = colour(few);
+                        break;
+                    case 1:
+                        for (int x = 0, n = 1 + below(40); x < n; ++x) row[x] = colour(few);
+                        break;
+                    case 2:
+                        for (int x = kPageWidth - 1 - below(40); x < kPageWidth; ++x) {
+                            row[x] = colour(few);
+                        }
+                        break;
+                    default:
+                        for (int x = 0; x < kPageWidth; ++x) row[x] = colour(few);
+                        break;
+                }
+            }
+            recoloured = below(40) == 0;
+            if (recoloured) palette[static_cast<std::size_t>(below(768))] ^= 1;
+        }
     }
 }
 
