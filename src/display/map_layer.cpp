@@ -281,6 +281,59 @@ inline void copy_page_row(std::uint8_t* to, const std::uint8_t* from) {
 // Enough for every band on the page (11) in its own place whatever the scroll.
 constexpr int kMapBandSlots = 16;
 
+// Walking across the map moves a band's columns by one tile every twenty pixels, and a band
+// cut by the page's edges holds one column more than an aligned one. Most of a band is then
+// still right, shifted: new column i holds what the kept band's column i + shift did. The
+// shift, -1, 0 or 1, under which every column both hold is the same tile, when at most two
+// columns must be made; else kNoShift.
+constexpr int kNoShift = 2;
+
+int band_shift(const MapBand& band, const std::array<std::int32_t, kMaxColumns>& cuts,
+               int columns) {
+    for (const int shift : {0, 1, -1}) {
+        int held = 0;
+        bool same = true;
+        for (int i = 0; i < columns && same; ++i) {
+            const int from = i + shift;
+            if (from < 0 || from >= band.columns) continue;
+            same = cuts[static_cast<std::size_t>(i)] == band.cuts[static_cast<std::size_t>(from)];
+            ++held;
+        }
+        if (same && columns - held <= 2) return shift;
+    }
+    return kNoShift;
+}
+
+// The kept band moved by shift columns, and the columns it did not hold made from the tile set.
+void reuse_band(MapBand& band, const std::uint8_t* tile_set,
+                const std::array<std::int32_t, kMaxColumns>& cuts, int columns, int shift) {
+    // The columns kept: new first to new last, from old first + shift.
+    const int first = std::max(0, -shift);
+    const int last = std::min(columns, band.columns - shift);
+    for (int j = 0; j < kTileSize; ++j) {
+        std::uint8_t* line = band.pixels.data() + j * MapBand::kWidth;
+        if (shift != 0 && last > first) {
+            std::memmove(line + first * kTileSize, line + (first + shift) * kTileSize,
+                         static_cast<std::size_t>(last - first) * kTileSize);
+        }
+        for (int i = 0; i < columns; ++i) {
+            if (i >= first && i < last) continue;
+            std::memcpy(line + i * kTileSize,
+                        tile_set + cuts[static_cast<std::size_t>(i)] + j * kPageWidth, kTileSize);
+        }
+    }
+}
+
+// Rows skipped to skipped + rows - 1 of a kept band, from column left edge x0, onto page rows
+// top on.
+void copy_band_rows(const MapBand& band, int skipped, int top, int rows, int x0,
+                    std::uint8_t* page) {
+    const std::uint8_t* from_band = band.pixels.data() + skipped * MapBand::kWidth - x0;
+    for (int j = 0; j < rows; ++j) {
+        copy_page_row(page + (top + j) * kPageWidth, from_band + j * MapBand::kWidth);
+    }
+}
+
 // A band every column of which draws, copied from the band kept for its map row when that
 // holds the same tiles of the same tile set, else made there first: each page row of it is
 // then one copy. From column left edge x0 (at most 0), rows skipped to skipped + rows - 1 of
@@ -288,7 +341,7 @@ constexpr int kMapBandSlots = 16;
 bool draw_kept_band(Video& video, const std::uint8_t* tile_set, std::int64_t map_row, int skipped,
                     int top, int rows, int x0, int columns,
                     const std::array<const std::uint8_t*, kMaxColumns>& from,
-                    std::uint8_t* page) {
+                    const MapBand::Key* key, std::uint8_t* page) {
     const std::uint8_t* base = tile_set + static_cast<std::ptrdiff_t>(skipped) * kPageWidth;
     std::array<std::int32_t, kMaxColumns> cuts{};
     for (int i = 0; i < columns; ++i) {
@@ -301,12 +354,18 @@ bool draw_kept_band(Video& video, const std::uint8_t* tile_set, std::int64_t map
     const std::uint64_t writes = video.page_writes[kTileSetPage];
     if (band.columns != columns || band.tile_set != tile_set || band.tile_set_writes != writes ||
         !std::equal(cuts.begin(), cuts.begin() + columns, band.cuts.begin())) {
-        for (int j = 0; j < kTileSize; ++j) {
-            std::uint8_t* line = band.pixels.data() + j * MapBand::kWidth;
-            for (int i = 0; i < columns; ++i) {
-                std::memcpy(line + i * kTileSize,
-                            tile_set + cuts[static_cast<std::size_t>(i)] + j * kPageWidth,
-                            kTileSize);
+        const bool same_set = band.tile_set == tile_set && band.tile_set_writes == writes;
+        const int shift = same_set ? band_shift(band, cuts, columns) : kNoShift;
+        if (shift != kNoShift) {
+            reuse_band(band, tile_set, cuts, columns, shift);
+        } else {
+            for (int j = 0; j < kTileSize; ++j) {
+                std::uint8_t* line = band.pixels.data() + j * MapBand::kWidth;
+                for (int i = 0; i < columns; ++i) {
+                    std::memcpy(line + i * kTileSize,
+                                tile_set + cuts[static_cast<std::size_t>(i)] + j * kPageWidth,
+                                kTileSize);
+                }
             }
         }
         band.columns = columns;
@@ -314,10 +373,42 @@ bool draw_kept_band(Video& video, const std::uint8_t* tile_set, std::int64_t map
         band.tile_set = tile_set;
         band.tile_set_writes = writes;
     }
-    const std::uint8_t* from_band = band.pixels.data() + skipped * MapBand::kWidth - x0;
-    for (int j = 0; j < rows; ++j) {
-        copy_page_row(page + (top + j) * kPageWidth, from_band + j * MapBand::kWidth);
+    band.keyed = key != nullptr;
+    if (key) band.key = *key;
+    copy_band_rows(band, skipped, top, rows, x0, page);
+    return true;
+}
+
+// What a bottom-layer band of columns tiles from byte first of the layer is read from, or false
+// when the layer's words do not hold them all. A word's other byte, outside the band, counts
+// too: a change there only costs a look at the tiles.
+bool band_key(const MapView& view, std::int64_t first, int columns, MapBand::Key& key) {
+    if (first < 0 || columns < 1 || !covers(view.tiles, first + columns)) return false;
+    const std::int64_t e0 = 2 + first / 2;
+    const std::int64_t e1 = 2 + (first + columns - 1) / 2;
+    static_assert(MapBand::kKeyWords >= 4 + kMaxColumns / 2 + 2);
+    key.fill(0);
+    key[0] = columns;
+    key[1] = static_cast<std::int32_t>(first % 2);
+    key[2] = view.offset_a;
+    key[3] = view.offset_b;
+    for (std::int64_t e = e0; e <= e1; ++e) {
+        key[static_cast<std::size_t>(4 + e - e0)] = view.tiles[static_cast<std::size_t>(e)];
     }
+    return true;
+}
+
+// The band kept for map_row onto the page, when it was made from the same key and tile set.
+bool draw_keyed_band(Video& video, const std::uint8_t* tile_set, std::int64_t map_row,
+                     const MapBand::Key& key, int skipped, int top, int rows, int x0,
+                     std::uint8_t* page) {
+    if (video.map_bands.empty()) return false;
+    const MapBand& band = video.map_bands[static_cast<std::size_t>(wrap(map_row, kMapBandSlots))];
+    if (!band.keyed || band.tile_set != tile_set ||
+        band.tile_set_writes != video.page_writes[kTileSetPage] || band.key != key) {
+        return false;
+    }
+    copy_band_rows(band, skipped, top, rows, x0, page);
     return true;
 }
 
@@ -415,14 +506,23 @@ void draw_map_layer(Video& video, const MapView& view, int scroll_x, int scroll_
         const int columns = (kPageWidth - start_x + kTileSize - 1) / kTileSize;
         // Columns are stepped rather than divided: the same wrap, one tile at a time.
         std::int64_t c = wraps ? wrap(first_column, width) : first_column;
-        if (!via_scratch && row_on_map && c >= 0 && c + columns <= width &&
-            cut_run(view, layer, r * width + c, columns,
-                    tile_set.data() + skipped_rows * kPageWidth, from)) {
-            if (!draw_kept_band(video, tile_set.data(), r, skipped_rows, top, rows, start_x,
-                                columns, from, target.data())) {
-                draw_any_band(target.data(), top, rows, start_x, from);
+        if (!via_scratch && row_on_map && c >= 0 && c + columns <= width) {
+            // The bottom layer's band as it was the frame before, most of the time: its words
+            // are compared, and no tile is looked at.
+            MapBand::Key key;
+            const bool keyed = layer == 0 && band_key(view, r * width + c, columns, key);
+            if (keyed && draw_keyed_band(video, tile_set.data(), r, key, skipped_rows, top, rows,
+                                         start_x, target.data())) {
+                continue;
             }
-            continue;
+            if (cut_run(view, layer, r * width + c, columns,
+                        tile_set.data() + skipped_rows * kPageWidth, from)) {
+                if (!draw_kept_band(video, tile_set.data(), r, skipped_rows, top, rows, start_x,
+                                    columns, from, keyed ? &key : nullptr, target.data())) {
+                    draw_any_band(target.data(), top, rows, start_x, from);
+                }
+                continue;
+            }
         }
         for (int i = 0; i < columns; ++i) {
             const int sx = start_x + i * kTileSize;

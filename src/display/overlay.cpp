@@ -23,8 +23,7 @@ void keep_overlay(Overlay& overlay, const std::vector<std::uint8_t>& on_zeros,
     int last = -1;
     for (int row = 0; row < kPageHeight; ++row) {
         bool any = false;
-        for (std::size_t i = static_cast<std::size_t>(row) * kPageWidth,
-                         end = i + kPageWidth;
+        for (std::size_t i = static_cast<std::size_t>(row) * kPageWidth, end = i + kPageWidth;
              i < end; ++i) {
             const bool written = on_zeros[i] == on_ones[i];
             mask[i] = written ? 0xFF : 0x00;
@@ -74,8 +73,9 @@ namespace {
         const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + i));
         const __m256i page = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + i));
         const __m256i laid = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
-                            _mm256_or_si256(_mm256_andnot_si256(m, page), _mm256_and_si256(m, laid)));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(to + i),
+            _mm256_or_si256(_mm256_andnot_si256(m, page), _mm256_and_si256(m, laid)));
     }
     return i;
 }
@@ -109,9 +109,9 @@ void draw_overlay(Video& video, const Overlay& overlay, int p) {
     };
     for (; i + 16 <= n; i += 16) {
         const __m128i m = at(mask + i);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                         _mm_or_si128(_mm_andnot_si128(m, at(to + i)),
-                                      _mm_and_si128(m, at(colours + i))));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(to + i),
+            _mm_or_si128(_mm_andnot_si128(m, at(to + i)), _mm_and_si128(m, at(colours + i))));
     }
 #endif
     for (; i < n; i += 8) {

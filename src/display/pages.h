@@ -29,10 +29,18 @@ struct MapBand {
     static constexpr int kRows = 20;
     static constexpr int kColumns = kPageWidth / 20 + 1;
     static constexpr int kWidth = kColumns * 20;
-    int columns = 0;  // 0: holds nothing yet
+    int columns = 0;                            // 0: holds nothing yet
     std::array<std::int32_t, kColumns> cuts{};  // each tile's offset in the tile set's page
     const std::uint8_t* tile_set = nullptr;
     std::uint64_t tile_set_writes = 0;
+    // For a band of the bottom layer, what its tiles were read from: the columns, whether the
+    // first tile is a high byte, the two animation offsets and the layer's words that hold the
+    // tiles. While these and the tile set stay the same, so do the pixels, and no tile need be
+    // looked at.
+    static constexpr int kKeyWords = 4 + kColumns / 2 + 2;
+    using Key = std::array<std::int32_t, kKeyWords>;
+    bool keyed = false;
+    Key key{};
     std::array<std::uint8_t, kRows * kWidth> pixels{};
 };
 

@@ -160,6 +160,17 @@ TEST_F(MapLayerTest, KeptBandsFollowEveryChangeOfTilesAnimationAndTileSet) {
              offset_a = 40;
              set_tile_animation(view, offset_a, 0);
          }},
+        // A band moved by one column is kept, shifted, with the columns it lacks made.
+        {"one tile right", 237, 101, [] {}},
+        {"onto whole tiles", 240, 101, [] {}},
+        {"off them to the left", 236, 101, [] {}},
+        {"a tile in view changed, then one tile right", 256, 101,
+         [&] {
+             write_map_tile(view, 20, 6, 93);
+             bytes[6 * width + 20] = 93;
+         }},
+        {"the tile set changed, then one tile left", 236, 101,
+         [&] { put_pixel(video, 20 * 3 + 1, 20 * 1 + 2, 251, 3); }},
         {"two tiles right", 257, 101, [] {}},
         {"five tiles left", 157, 101, [] {}},
         {"a tile beside the page, then walking onto it", 300, 101,
