@@ -112,22 +112,13 @@ std::size_t frame_place(int source_page, int row, int frame) {
     return static_cast<std::size_t>(at % kKeptFrames);
 }
 
-// sprite_colours without a call and a range check per colour where the whole slot lies in the
-// table, which it does for every figure the walkabout draws.
-std::array<std::uint8_t, 16> sprite_colours_fast(data::ConstWordSpan palettes, int palette_offset) {
+// The words of the palette table that hold a slot's 15 colours (bytes offset + 1 to offset + 15),
+// or null where some lie outside the table. The walkabout's slots all lie inside it.
+const std::int32_t* slot_words(data::ConstWordSpan palettes, int palette_offset) {
     const std::int64_t first = std::int64_t{palette_offset} + 1;
     const std::int64_t last = std::int64_t{palette_offset} + 15;
-    if (first < 0 || last / 2 >= static_cast<std::int64_t>(palettes.size())) {
-        return sprite_colours(palettes, palette_offset);
-    }
-    std::array<std::uint8_t, 16> colours{};
-    const std::int32_t* words = palettes.data();
-    for (int v = 1; v < 16; ++v) {
-        const std::int64_t b = std::int64_t{palette_offset} + v;
-        colours[static_cast<std::size_t>(v)] =
-            static_cast<std::uint8_t>(static_cast<std::uint32_t>(words[b / 2]) >> (8 * (b % 2)));
-    }
-    return colours;
+    if (first < 0 || last / 2 >= static_cast<std::int64_t>(palettes.size())) return nullptr;
+    return palettes.data() + first / 2;
 }
 
 // The frame's bytes as grab_sprite_frame would take them: from the row's start plus the frame's
@@ -150,21 +141,38 @@ std::int64_t read_frame_bytes(std::span<const std::uint8_t> source, int row, con
     return n;
 }
 
-// The entry for the frame as the source page now holds it in these colours, unpacked now
-// unless it was already. The source page's write count tells whether its bytes may have
-// changed since; the colours are few enough to compare every time.
+// The entry for the frame as the source page now holds it in the slot's colours, unpacked now
+// unless it was already. The source page's write count tells whether its bytes may have changed
+// since. The colours are compared every time, as the words of the table they come from, which
+// costs less than making them; a slot reaching past the table has its colours made and compared.
 const SpriteFrames::Entry* unpacked_frame(SpriteFrames& frames, const Video& video, int source_page,
                                           int row, int frame, const SpriteKind& kind,
-                                          const std::array<std::uint8_t, 16>& colours) {
+                                          data::ConstWordSpan palettes, int palette_offset) {
     if (frames.entries.size() != kKeptFrames) frames.entries.assign(kKeptFrames, {});
     const auto source = page_pixels(video, source_page);
     const std::uint64_t writes = video.page_writes[static_cast<std::size_t>(source_page)];
     auto& e = frames.entries[frame_place(source_page, row, frame)];
+    const std::int32_t* words = slot_words(palettes, palette_offset);
+    std::array<std::uint8_t, 16> colours{};
+    bool same_colours = false;
+    if (words != nullptr) {
+        same_colours = e.palette_words_kept && e.palette_offset == palette_offset &&
+                       std::memcmp(e.palette_words.data(), words, sizeof e.palette_words) == 0;
+    } else {
+        colours = sprite_colours(palettes, palette_offset);
+        same_colours = e.colours == colours;
+    }
     if (e.source_page == source_page && e.row == row && e.frame == frame && e.width == kind.width &&
         e.height == kind.height && e.source == source.data() && e.source_writes == writes &&
-        e.colours == colours) {
+        same_colours) {
         return &e;
     }
+    if (words != nullptr) {
+        colours = sprite_colours(palettes, palette_offset);
+        std::copy_n(words, e.palette_words.size(), e.palette_words.begin());
+    }
+    e.palette_words_kept = words != nullptr;
+    e.palette_offset = palette_offset;
     std::array<std::uint8_t, kMaxFrameBytes> bytes;
     const auto n = static_cast<std::size_t>(read_frame_bytes(source, row, kind, frame, bytes));
     e.source_page = source_page;
@@ -195,45 +203,49 @@ const SpriteFrames::Entry* unpacked_frame(SpriteFrames& frames, const Video& vid
     return &e;
 }
 
-// The frame over the page from its top-left pixel, sixteen, eight or four pixels at a time
-// where it can: a walkabout figure's row of 20 is one step of 16 and one of 4.
-void lay_frame(const SpriteFrames::Entry& e, std::uint8_t* top) {
-    const std::uint8_t* pixels = e.pixels.data();
-    const std::uint8_t* shown = e.shown.data();
-    for (int r = 0; r < e.height; ++r, top += kPageWidth) {
-        int c = 0;
+// count pixels of a kept frame's row over the page's, sixteen, eight or four at a time where it
+// can: a walkabout figure's row of 20 is one step of 16 and one of 4.
+inline void lay_row(std::uint8_t* to, const std::uint8_t* pixels, const std::uint8_t* shown,
+                    int count) {
+    int c = 0;
 #if defined(__SSE2__)
-        for (; c + 16 <= e.width; c += 16, pixels += 16, shown += 16) {
-            const __m128i page_bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + c));
-            const __m128i colour_bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
-            const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(top + c),
-                             _mm_or_si128(_mm_andnot_si128(mask, page_bytes), colour_bytes));
-        }
+    for (; c + 16 <= count; c += 16) {
+        const __m128i page_bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + c));
+        const __m128i colour_bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + c));
+        const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + c));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + c),
+                         _mm_or_si128(_mm_andnot_si128(mask, page_bytes), colour_bytes));
+    }
 #endif
-        for (; c + 8 <= e.width; c += 8, pixels += 8, shown += 8) {
-            std::uint64_t page_bytes;
-            std::uint64_t colour_bytes;
-            std::uint64_t mask;
-            std::memcpy(&page_bytes, top + c, 8);
-            std::memcpy(&colour_bytes, pixels, 8);
-            std::memcpy(&mask, shown, 8);
-            page_bytes = (page_bytes & ~mask) | colour_bytes;
-            std::memcpy(top + c, &page_bytes, 8);
-        }
-        for (; c + 4 <= e.width; c += 4, pixels += 4, shown += 4) {
-            std::uint32_t page_bytes;
-            std::uint32_t colour_bytes;
-            std::uint32_t mask;
-            std::memcpy(&page_bytes, top + c, 4);
-            std::memcpy(&colour_bytes, pixels, 4);
-            std::memcpy(&mask, shown, 4);
-            page_bytes = (page_bytes & ~mask) | colour_bytes;
-            std::memcpy(top + c, &page_bytes, 4);
-        }
-        for (; c < e.width; ++c, ++pixels, ++shown) {
-            top[c] = static_cast<std::uint8_t>((top[c] & ~*shown) | *pixels);
-        }
+    for (; c + 8 <= count; c += 8) {
+        std::uint64_t page_bytes;
+        std::uint64_t colour_bytes;
+        std::uint64_t mask;
+        std::memcpy(&page_bytes, to + c, 8);
+        std::memcpy(&colour_bytes, pixels + c, 8);
+        std::memcpy(&mask, shown + c, 8);
+        page_bytes = (page_bytes & ~mask) | colour_bytes;
+        std::memcpy(to + c, &page_bytes, 8);
+    }
+    for (; c + 4 <= count; c += 4) {
+        std::uint32_t page_bytes;
+        std::uint32_t colour_bytes;
+        std::uint32_t mask;
+        std::memcpy(&page_bytes, to + c, 4);
+        std::memcpy(&colour_bytes, pixels + c, 4);
+        std::memcpy(&mask, shown + c, 4);
+        page_bytes = (page_bytes & ~mask) | colour_bytes;
+        std::memcpy(to + c, &page_bytes, 4);
+    }
+    // Without a branch: which pixels are see-through follows no pattern a predictor could learn.
+    for (; c < count; ++c) to[c] = static_cast<std::uint8_t>((to[c] & ~shown[c]) | pixels[c]);
+}
+
+// The frame over the page from its top-left pixel.
+void lay_frame(const SpriteFrames::Entry& e, std::uint8_t* top) {
+    const auto width = static_cast<std::size_t>(e.width);
+    for (std::size_t r = 0; r < static_cast<std::size_t>(e.height); ++r, top += kPageWidth) {
+        lay_row(top, e.pixels.data() + r * width, e.shown.data() + r * width, e.width);
     }
 }
 
@@ -244,13 +256,12 @@ void lay_frame_clipped(const SpriteFrames::Entry& e, std::uint8_t* page, int x, 
     const int right = std::min({clip.x2, kPageWidth - 1, x + e.width - 1});
     const int top = std::max({clip.y1, 0, y});
     const int bottom = std::min({clip.y2, kPageHeight - 1, y + e.height - 1});
+    if (left > right) return;
     for (int ty = top; ty <= bottom; ++ty) {
-        const auto from = static_cast<std::size_t>(ty - y) * static_cast<std::size_t>(e.width);
-        std::uint8_t* line = page + ty * kPageWidth;
-        for (int tx = left; tx <= right; ++tx) {
-            const std::size_t k = from + static_cast<std::size_t>(tx - x);
-            if (e.shown[k] != 0) line[tx] = e.pixels[k];
-        }
+        const auto from = static_cast<std::size_t>(ty - y) * static_cast<std::size_t>(e.width) +
+                          static_cast<std::size_t>(left - x);
+        lay_row(page + ty * kPageWidth + left, e.pixels.data() + from, e.shown.data() + from,
+                right - left + 1);
     }
 }
 
@@ -353,8 +364,8 @@ void stored_sprite(Video& video, SpriteFrames* frames, int source_page, int row,
                        y + kind.height - 1 <= std::min(clip.y2, kPageHeight - 1);
     if (frames != nullptr && !target.empty() && kind.height % 2 == 0) {
         video.current_page = page;
-        const auto* entry = unpacked_frame(*frames, video, source_page, row, frame, kind,
-                                           sprite_colours_fast(palettes, palette_offset));
+        const auto* entry =
+            unpacked_frame(*frames, video, source_page, row, frame, kind, palettes, palette_offset);
         if (whole) {
             lay_frame(*entry, target.data() + y * kPageWidth + x);
         } else {

@@ -74,7 +74,12 @@ struct SpriteFrames {
         int height = 0;
         const std::uint8_t* source = nullptr;
         std::uint64_t source_writes = 0;
+        // The colours, and the palette table's words they were made from when the slot lay
+        // wholly inside the table.
         std::array<std::uint8_t, 16> colours{};
+        int palette_offset = 0;
+        bool palette_words_kept = false;
+        std::array<std::int32_t, 8> palette_words{};
         std::vector<std::uint8_t> pixels;  // row by row, 0 where the pixel is see-through
         std::vector<std::uint8_t> shown;   // 0xFF where the pixel is not see-through
     };
