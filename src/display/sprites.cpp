@@ -101,8 +101,8 @@ void plot_sprite(Video& video, data::ConstWordSpan buffer, std::int64_t first,
         palettes, palette_offset, x, y, page, mirrored);
 }
 
-// One place for every frame of every walkabout slot (40 slots of 5 rows, 8 frames each): a row
-// and frame make a place of their own until row * 8 + frame wraps at 512, 64 slots on.
+// A place of its own for every frame of every walkabout slot (40 slots of 5 rows, 8 frames
+// each): only rows 64 apart, or frames past the eighth, share places.
 constexpr std::size_t kKeptFrames = 512;
 
 std::size_t frame_place(int source_page, int row, int frame) {
@@ -195,7 +195,7 @@ const SpriteFrames::Entry* unpacked_frame(SpriteFrames& frames, const Video& vid
                 const auto at =
                     static_cast<std::size_t>(r + dr) * static_cast<std::size_t>(kind.width) +
                     static_cast<std::size_t>(column);
-                e.pixels[at] = v != 0 ? colours[v] : 0;
+                e.pixels[at] = colours[v];  // colour 0 is 0
                 e.shown[at] = v != 0 ? 0xFF : 0x00;
             }
         }
@@ -203,8 +203,8 @@ const SpriteFrames::Entry* unpacked_frame(SpriteFrames& frames, const Video& vid
     return &e;
 }
 
-// count pixels of a kept frame's row over the page's, sixteen, eight or four at a time where it
-// can: a walkabout figure's row of 20 is one step of 16 and one of 4.
+// Lays count pixels of a row of a kept frame, sixteen, eight or four at a time where it can: a
+// walkabout figure's row of 20 is one step of 16 and one of 4.
 inline void lay_row(std::uint8_t* to, const std::uint8_t* pixels, const std::uint8_t* shown,
                     int count) {
     int c = 0;
