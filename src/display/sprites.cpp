@@ -6,6 +6,10 @@
 
 #include "display/palette.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vellum::display {
 namespace {
 
@@ -97,24 +101,85 @@ void plot_sprite(Video& video, data::ConstWordSpan buffer, std::int64_t first,
         palettes, palette_offset, x, y, page, mirrored);
 }
 
-constexpr std::size_t kKeptFrames = 64;
+// A place of its own for every frame of every walkabout slot (40 slots of 5 rows, 8 frames
+// each): only rows 64 apart, or frames past the eighth, share places.
+constexpr std::size_t kKeptFrames = 512;
 
-// The entry for these bytes and colours, unpacked now unless it was already.
-const SpriteFrames::Entry* unpacked_frame(SpriteFrames& frames, int source_page, int row,
-                                          int frame, const SpriteKind& kind,
-                                          const std::array<std::uint8_t, kMaxFrameBytes>& bytes,
-                                          std::size_t n,
-                                          const std::array<std::uint8_t, 16>& colours) {
+std::size_t frame_place(int source_page, int row, int frame) {
+    const auto at = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(source_page)) * 1600u +
+                     static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) * 8u +
+                     static_cast<std::uint32_t>(frame));
+    return static_cast<std::size_t>(at % kKeptFrames);
+}
+
+// The words of the palette table that hold a slot's 15 colours (bytes offset + 1 to offset + 15),
+// or null where some lie outside the table. The walkabout's slots all lie inside it.
+const std::int32_t* slot_words(data::ConstWordSpan palettes, int palette_offset) {
+    const std::int64_t first = std::int64_t{palette_offset} + 1;
+    const std::int64_t last = std::int64_t{palette_offset} + 15;
+    if (first < 0 || last / 2 >= static_cast<std::int64_t>(palettes.size())) return nullptr;
+    return palettes.data() + first / 2;
+}
+
+// The frame's bytes as grab_sprite_frame would take them: from the row's start plus the frame's
+// offset, with bytes past the page reading as 0.
+std::int64_t read_frame_bytes(std::span<const std::uint8_t> source, int row, const SpriteKind& kind,
+                              int frame, std::array<std::uint8_t, kMaxFrameBytes>& bytes) {
+    const std::int64_t start =
+        static_cast<std::int64_t>(row) * kPageWidth + std::int64_t{frame} * kind.frame_bytes();
+    const std::int64_t n = std::min<std::int64_t>(kind.frame_bytes(), kMaxFrameBytes);
+    const auto page_size = static_cast<std::int64_t>(source.size());
+    if (start >= 0 && start + n <= page_size) {
+        std::copy_n(source.begin() + start, n, bytes.begin());
+    } else {
+        for (std::int64_t j = 0; j < n; ++j) {
+            const std::int64_t at = start + j;
+            bytes[static_cast<std::size_t>(j)] =
+                at >= 0 && at < page_size ? source[static_cast<std::size_t>(at)] : 0;
+        }
+    }
+    return n;
+}
+
+// The entry for the frame as the source page now holds it in the slot's colours, unpacked now
+// unless it was already. The source page's write count tells whether its bytes may have changed
+// since. The colours are compared every time, as the words of the table they come from, which
+// costs less than making them; a slot reaching past the table has its colours made and compared.
+const SpriteFrames::Entry* unpacked_frame(SpriteFrames& frames, const Video& video, int source_page,
+                                          int row, int frame, const SpriteKind& kind,
+                                          data::ConstWordSpan palettes, int palette_offset) {
     if (frames.entries.size() != kKeptFrames) frames.entries.assign(kKeptFrames, {});
-    const auto place = (static_cast<std::size_t>(source_page) * 7919u +
-                        static_cast<std::size_t>(row) * 31u + static_cast<std::size_t>(frame)) %
-                       kKeptFrames;
-    auto& e = frames.entries[place];
-    if (e.width == kind.width && e.height == kind.height && e.colours == colours &&
-        e.bytes.size() == n && std::equal(e.bytes.begin(), e.bytes.end(), bytes.begin())) {
+    const auto source = page_pixels(video, source_page);
+    const std::uint64_t writes = video.page_writes[static_cast<std::size_t>(source_page)];
+    auto& e = frames.entries[frame_place(source_page, row, frame)];
+    const std::int32_t* words = slot_words(palettes, palette_offset);
+    std::array<std::uint8_t, 16> colours{};
+    bool same_colours = false;
+    if (words != nullptr) {
+        same_colours = e.palette_words_kept && e.palette_offset == palette_offset &&
+                       std::memcmp(e.palette_words.data(), words, sizeof e.palette_words) == 0;
+    } else {
+        colours = sprite_colours(palettes, palette_offset);
+        same_colours = e.colours == colours;
+    }
+    if (e.source_page == source_page && e.row == row && e.frame == frame && e.width == kind.width &&
+        e.height == kind.height && e.source == source.data() && e.source_writes == writes &&
+        same_colours) {
         return &e;
     }
-    e.bytes.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    if (words != nullptr) {
+        colours = sprite_colours(palettes, palette_offset);
+        std::copy_n(words, e.palette_words.size(), e.palette_words.begin());
+    }
+    e.palette_words_kept = words != nullptr;
+    e.palette_offset = palette_offset;
+    std::array<std::uint8_t, kMaxFrameBytes> bytes;
+    const auto n = static_cast<std::size_t>(read_frame_bytes(source, row, kind, frame, bytes));
+    e.source_page = source_page;
+    e.row = row;
+    e.frame = frame;
+    e.source = source.data();
+    e.source_writes = writes;
     e.colours = colours;
     e.width = kind.width;
     e.height = kind.height;
@@ -127,9 +192,10 @@ const SpriteFrames::Entry* unpacked_frame(SpriteFrames& frames, int source_page,
         for (int r = 0; r < kind.height; r += 2, ++k) {
             const unsigned b = k < n ? bytes[k] : 0;
             for (const auto& [dr, v] : {std::pair{0, b >> 4}, std::pair{1, b & 0xF}}) {
-                const auto at = static_cast<std::size_t>(r + dr) * static_cast<std::size_t>(kind.width) +
-                                static_cast<std::size_t>(column);
-                e.pixels[at] = colours[v];
+                const auto at =
+                    static_cast<std::size_t>(r + dr) * static_cast<std::size_t>(kind.width) +
+                    static_cast<std::size_t>(column);
+                e.pixels[at] = colours[v];  // colour 0 is 0
                 e.shown[at] = v != 0 ? 0xFF : 0x00;
             }
         }
@@ -137,25 +203,49 @@ const SpriteFrames::Entry* unpacked_frame(SpriteFrames& frames, int source_page,
     return &e;
 }
 
-// The frame over the page from its top-left pixel, eight pixels at a time where it can.
+// Lays count pixels of a row of a kept frame, sixteen, eight or four at a time where it can: a
+// walkabout figure's row of 20 is one step of 16 and one of 4.
+inline void lay_row(std::uint8_t* to, const std::uint8_t* pixels, const std::uint8_t* shown,
+                    int count) {
+    int c = 0;
+#if defined(__SSE2__)
+    for (; c + 16 <= count; c += 16) {
+        const __m128i page_bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + c));
+        const __m128i colour_bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + c));
+        const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + c));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + c),
+                         _mm_or_si128(_mm_andnot_si128(mask, page_bytes), colour_bytes));
+    }
+#endif
+    for (; c + 8 <= count; c += 8) {
+        std::uint64_t page_bytes;
+        std::uint64_t colour_bytes;
+        std::uint64_t mask;
+        std::memcpy(&page_bytes, to + c, 8);
+        std::memcpy(&colour_bytes, pixels + c, 8);
+        std::memcpy(&mask, shown + c, 8);
+        page_bytes = (page_bytes & ~mask) | colour_bytes;
+        std::memcpy(to + c, &page_bytes, 8);
+    }
+    for (; c + 4 <= count; c += 4) {
+        std::uint32_t page_bytes;
+        std::uint32_t colour_bytes;
+        std::uint32_t mask;
+        std::memcpy(&page_bytes, to + c, 4);
+        std::memcpy(&colour_bytes, pixels + c, 4);
+        std::memcpy(&mask, shown + c, 4);
+        page_bytes = (page_bytes & ~mask) | colour_bytes;
+        std::memcpy(to + c, &page_bytes, 4);
+    }
+    // Without a branch: which pixels are see-through follows no pattern a predictor could learn.
+    for (; c < count; ++c) to[c] = static_cast<std::uint8_t>((to[c] & ~shown[c]) | pixels[c]);
+}
+
+// The frame over the page from its top-left pixel.
 void lay_frame(const SpriteFrames::Entry& e, std::uint8_t* top) {
-    const std::uint8_t* pixels = e.pixels.data();
-    const std::uint8_t* shown = e.shown.data();
-    for (int r = 0; r < e.height; ++r, top += kPageWidth) {
-        int c = 0;
-        for (; c + 8 <= e.width; c += 8, pixels += 8, shown += 8) {
-            std::uint64_t page_bytes;
-            std::uint64_t colour_bytes;
-            std::uint64_t mask;
-            std::memcpy(&page_bytes, top + c, 8);
-            std::memcpy(&colour_bytes, pixels, 8);
-            std::memcpy(&mask, shown, 8);
-            page_bytes = (page_bytes & ~mask) | (colour_bytes & mask);
-            std::memcpy(top + c, &page_bytes, 8);
-        }
-        for (; c < e.width; ++c, ++pixels, ++shown) {
-            top[c] = *shown != 0 ? *pixels : top[c];
-        }
+    const auto width = static_cast<std::size_t>(e.width);
+    for (std::size_t r = 0; r < static_cast<std::size_t>(e.height); ++r, top += kPageWidth) {
+        lay_row(top, e.pixels.data() + r * width, e.shown.data() + r * width, e.width);
     }
 }
 
@@ -166,13 +256,12 @@ void lay_frame_clipped(const SpriteFrames::Entry& e, std::uint8_t* page, int x, 
     const int right = std::min({clip.x2, kPageWidth - 1, x + e.width - 1});
     const int top = std::max({clip.y1, 0, y});
     const int bottom = std::min({clip.y2, kPageHeight - 1, y + e.height - 1});
+    if (left > right) return;
     for (int ty = top; ty <= bottom; ++ty) {
-        const auto from = static_cast<std::size_t>(ty - y) * static_cast<std::size_t>(e.width);
-        std::uint8_t* line = page + ty * kPageWidth;
-        for (int tx = left; tx <= right; ++tx) {
-            const std::size_t k = from + static_cast<std::size_t>(tx - x);
-            if (e.shown[k] != 0) line[tx] = e.pixels[k];
-        }
+        const auto from = static_cast<std::size_t>(ty - y) * static_cast<std::size_t>(e.width) +
+                          static_cast<std::size_t>(left - x);
+        lay_row(page + ty * kPageWidth + left, e.pixels.data() + from, e.shown.data() + from,
+                right - left + 1);
     }
 }
 
@@ -246,15 +335,15 @@ void stored_sprite(Video& video, SpriteFrames* frames, int source_page, int row,
 
 void draw_stored_sprite(Video& video, int source_page, int row, const SpriteKind& kind, int frame,
                         data::ConstWordSpan palettes, int palette_offset, int x, int y, int page) {
-    stored_sprite(video, nullptr, source_page, row, kind, frame, palettes, palette_offset, x,
-                       y, page);
+    stored_sprite(video, nullptr, source_page, row, kind, frame, palettes, palette_offset, x, y,
+                  page);
 }
 
 void draw_stored_sprite(Video& video, SpriteFrames& frames, int source_page, int row,
                         const SpriteKind& kind, int frame, data::ConstWordSpan palettes,
                         int palette_offset, int x, int y, int page) {
-    stored_sprite(video, &frames, source_page, row, kind, frame, palettes, palette_offset, x,
-                       y, page);
+    stored_sprite(video, &frames, source_page, row, kind, frame, palettes, palette_offset, x, y,
+                  page);
 }
 
 namespace {
@@ -264,36 +353,33 @@ void stored_sprite(Video& video, SpriteFrames* frames, int source_page, int row,
                    int palette_offset, int x, int y, int page) {
     const auto source = page_pixels(std::as_const(video), source_page);
     if (source.empty()) return;
-    // The frame's bytes as grab_sprite_frame would take them: from the row's start plus the
-    // frame's offset, with bytes past the page reading as 0.
-    std::array<std::uint8_t, kMaxFrameBytes> bytes;
-    const std::int64_t start =
-        static_cast<std::int64_t>(row) * kPageWidth + std::int64_t{frame} * kind.frame_bytes();
-    const std::int64_t n = std::min<std::int64_t>(kind.frame_bytes(), kMaxFrameBytes);
-    const auto page_size = static_cast<std::int64_t>(source.size());
-    if (start >= 0 && start + n <= page_size) {
-        std::copy_n(source.begin() + start, n, bytes.begin());
-    } else {
-        for (std::int64_t j = 0; j < n; ++j) {
-            const std::int64_t at = start + j;
-            bytes[static_cast<std::size_t>(j)] =
-                at >= 0 && at < page_size ? source[static_cast<std::size_t>(at)] : 0;
-        }
-    }
-    // The common case, a figure wholly inside the clip, two pixels of a column to a byte.
+    // Drawing into the page the frame is read from changes the page after its write was
+    // counted, so a frame kept from it could be out of date by the next draw.
+    if (source_page == page) frames = nullptr;
     const auto target = page_pixels(video, page);
     const ClipRect& clip = video.clip;
-    if (!target.empty() && kind.height % 2 == 0 && x >= std::max(clip.x1, 0) &&
-        x + kind.width - 1 <= std::min(clip.x2, kPageWidth - 1) && y >= std::max(clip.y1, 0) &&
-        y + kind.height - 1 <= std::min(clip.y2, kPageHeight - 1)) {
+    const bool whole = kind.height % 2 == 0 && x >= std::max(clip.x1, 0) &&
+                       x + kind.width - 1 <= std::min(clip.x2, kPageWidth - 1) &&
+                       y >= std::max(clip.y1, 0) &&
+                       y + kind.height - 1 <= std::min(clip.y2, kPageHeight - 1);
+    if (frames != nullptr && !target.empty() && kind.height % 2 == 0) {
+        video.current_page = page;
+        const auto* entry =
+            unpacked_frame(*frames, video, source_page, row, frame, kind, palettes, palette_offset);
+        if (whole) {
+            lay_frame(*entry, target.data() + y * kPageWidth + x);
+        } else {
+            // Cut by the clip or the page's edges: the kept frame's visible part.
+            lay_frame_clipped(*entry, target.data(), x, y, clip);
+        }
+        return;
+    }
+    std::array<std::uint8_t, kMaxFrameBytes> bytes;
+    read_frame_bytes(source, row, kind, frame, bytes);
+    // The common case, a figure wholly inside the clip, two pixels of a column to a byte.
+    if (!target.empty() && whole) {
         video.current_page = page;
         const auto colours = sprite_colours(palettes, palette_offset);
-        if (frames != nullptr) {
-            const auto* entry = unpacked_frame(*frames, source_page, row, frame, kind, bytes,
-                                               static_cast<std::size_t>(n), colours);
-            lay_frame(*entry, target.data() + y * kPageWidth + x);
-            return;
-        }
         const std::uint8_t* from = bytes.data();
         std::uint8_t* top = target.data() + y * kPageWidth + x;
         for (int column = 0; column < kind.width; ++column) {
@@ -310,15 +396,6 @@ void stored_sprite(Video& video, SpriteFrames* frames, int source_page, int row,
                 at[kPageWidth] = low != 0 ? colours[low] : keep_low;
             }
         }
-        return;
-    }
-    // Cut by the clip or the page's edges: the kept frame's visible part.
-    if (frames != nullptr && !target.empty() && kind.height % 2 == 0) {
-        video.current_page = page;
-        const auto* entry =
-            unpacked_frame(*frames, source_page, row, frame, kind, bytes,
-                           static_cast<std::size_t>(n), sprite_colours(palettes, palette_offset));
-        lay_frame_clipped(*entry, target.data(), x, y, clip);
         return;
     }
     plot_pixels(

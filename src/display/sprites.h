@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "data/records.h"
 #include "display/pages.h"
@@ -60,19 +60,30 @@ void draw_stored_sprite(Video& video, int source_page, int row, const SpriteKind
                         data::ConstWordSpan palettes, int palette_offset, int x, int y, int page);
 
 // Frames as drawn lately, each as rows of colours and of which pixels show, so that a figure
-// drawn again with the same bytes and colours (every tick, for every figure on screen) is
-// copied rather than unpacked nibble by nibble. An entry stands for exactly the bytes and
-// colours kept with it, so nothing needs to be forgotten when pages or palettes change.
+// drawn again (every tick, for every figure on screen) is copied rather than unpacked nibble by
+// nibble. An entry stands for the frame at its place in its source page while that page has not
+// been handed out to be written since (Video::page_writes), and for the colours kept with it,
+// so nothing needs to be forgotten when pages or palettes change.
 struct SpriteFrames {
     struct Entry {
-        std::vector<std::uint8_t> bytes;
-        std::array<std::uint8_t, 16> colours{};
+        // Where the frame was read from, and the source page's write count at the time.
+        int source_page = -1;
+        int row = 0;
+        int frame = 0;
         int width = 0;
         int height = 0;
-        std::vector<std::uint8_t> pixels;  // row by row
+        const std::uint8_t* source = nullptr;
+        std::uint64_t source_writes = 0;
+        // The colours, and the palette table's words they were made from when the slot lay
+        // wholly inside the table.
+        std::array<std::uint8_t, 16> colours{};
+        int palette_offset = 0;
+        bool palette_words_kept = false;
+        std::array<std::int32_t, 8> palette_words{};
+        std::vector<std::uint8_t> pixels;  // row by row, 0 where the pixel is see-through
         std::vector<std::uint8_t> shown;   // 0xFF where the pixel is not see-through
     };
-    std::vector<Entry> entries;  // by a hash of where the frame was read from
+    std::vector<Entry> entries;  // by where the frame was read from
 };
 
 // The same, remembering the frames it unpacks in frames.

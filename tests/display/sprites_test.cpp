@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/display_fixture.h"
@@ -164,8 +166,8 @@ TEST_F(SpriteTest, AStoredFrameDrawsAsItsGrabbedBlockWould) {
     }
     const struct {
         int row, frame, x, y;
-    } cases[] = {{5, 3, 100, 50}, {5, 3, -7, 60}, {0, 0, 310, 190}, {20, 7, 40, -12},
-                 {195, 7, 150, 100}};
+    } cases[] = {
+        {5, 3, 100, 50}, {5, 3, -7, 60}, {0, 0, 310, 190}, {20, 7, 40, -12}, {195, 7, 150, 100}};
     SpriteFrames frames;
     for (const auto& c : cases) {
         clear_page(video, 0);
@@ -201,20 +203,41 @@ TEST_F(SpriteTest, AStoredFrameDrawsAsItsGrabbedBlockWould) {
     EXPECT_TRUE(std::equal(page_pixels(video, 1).begin(), page_pixels(video, 1).end(),
                            page_pixels(video, 3).begin()));
 
-    // New bytes in the frame's place, or new colours, show at once.
-    for (const bool new_colours : {false, true}) {
-        if (new_colours) {
-            for (auto& word : palettes) word = word * 3 + 1;
-        } else {
-            for (int k = 0; k < kind.frame_bytes(); ++k) source[5 * 320 + 3 * 200 + k] ^= 0x5A;
-        }
+    // Whatever changed since a frame was kept shows at once.
+    const auto kept_draws_as_drawn = [&](int row, int frame, int offset) {
         clear_page(video, 1);
         clear_page(video, 3);
-        draw_stored_sprite(video, 2, 5, kind, 3, palettes, kSlot2, 100, 50, 1);
-        draw_stored_sprite(video, frames, 2, 5, kind, 3, palettes, kSlot2, 100, 50, 3);
-        const auto drawn = page_pixels(video, 1);
-        const auto kept = page_pixels(video, 3);
-        EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), kept.begin())) << new_colours;
+        draw_stored_sprite(video, 2, row, kind, frame, palettes, offset, 100, 50, 1);
+        draw_stored_sprite(video, frames, 2, row, kind, frame, palettes, offset, 100, 50, 3);
+        const auto drawn = page_pixels(std::as_const(video), 1);
+        const auto kept = page_pixels(std::as_const(video), 3);
+        return std::equal(drawn.begin(), drawn.end(), kept.begin());
+    };
+    const int frame_at = 5 * 320 + 3 * 200;  // row 6, column 280
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"bytes rewritten",
+         [&] {
+             const auto page = page_pixels(video, 2);
+             for (int k = 0; k < kind.frame_bytes(); ++k) page[frame_at + k] ^= 0x5A;
+         }},
+        {"bytes drawn over", [&] { fill_rect(video, 280, 6, 10, 1, 0x33, 2); }},
+        {"colours changed in place",
+         [&] {
+             for (auto& word : palettes) word = word * 3 + 1;
+         }},
+        // Row 69 frame 3 is kept in the same place as row 5 frame 3.
+        {"place shared", [&] { EXPECT_TRUE(kept_draws_as_drawn(69, 3, kSlot2)); }},
+        {"drawn over its own bytes",
+         [&] { draw_stored_sprite(video, frames, 2, 5, kind, 3, palettes, kSlot2, 280, 0, 2); }},
+    };
+    for (const auto& [what, change] : changes) {
+        ASSERT_TRUE(kept_draws_as_drawn(5, 3, kSlot2)) << what;
+        change();
+        EXPECT_TRUE(kept_draws_as_drawn(5, 3, kSlot2)) << what;
+    }
+    // Colours from an odd slot, and from slots running off either end of the table.
+    for (const int offset : {kSlot2 + 1, -3, static_cast<int>(kSpritePaletteTableSize) * 2 - 8}) {
+        EXPECT_TRUE(kept_draws_as_drawn(5, 3, offset)) << offset;
     }
 }
 
