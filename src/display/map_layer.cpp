@@ -316,11 +316,12 @@ void reuse_band(MapBand& band, const std::uint8_t* tile_set,
             std::memmove(line + first * kTileSize, line + (first + shift) * kTileSize,
                          static_cast<std::size_t>(last - first) * kTileSize);
         }
-        for (int i = 0; i < columns; ++i) {
-            if (i >= first && i < last) continue;
+        const auto make = [&](int i) {
             std::memcpy(line + i * kTileSize,
                         tile_set + cuts[static_cast<std::size_t>(i)] + j * kPageWidth, kTileSize);
-        }
+        };
+        for (int i = 0; i < std::min(first, columns); ++i) make(i);
+        for (int i = std::max(last, first); i < columns; ++i) make(i);
     }
 }
 
@@ -475,7 +476,8 @@ void draw_map_layer(Video& video, const MapView& view, int scroll_x, int scroll_
     // Drawing onto the tile set's own page would cut later tiles from pixels already drawn
     // over, so then each tile goes through a scratch copy first.
     const bool via_scratch = page == kTileSetPage;
-    std::array<std::uint8_t, kTileSize * kTileSize> scratch{};
+    // Filled before it is first read (scratch_tile says so); clearing it would cost every call.
+    std::array<std::uint8_t, kTileSize * kTileSize> scratch;
     int scratch_tile = -1;  // by its place in the tile set
 
     const int outside_cut = tile_cut(view, view.outside);
