@@ -4,9 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "display/blend.h"
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define VELLUM_OVERLAY_AVX2 1
@@ -98,32 +97,13 @@ void draw_overlay(Video& video, const Overlay& overlay, int p) {
         }
         return;
     }
-    // Sixteen or eight pixels at a time: the page keeps its bytes where the mask is clear.
+    // Thirty-two, sixteen or fewer pixels at a time: the page keeps its bytes where the mask is
+    // clear, and the colours are 0 there (the page drawn on began as 0s).
     std::size_t i = 0;
 #if defined(VELLUM_OVERLAY_AVX2)
     if (kHasAvx2) i = blend_avx2(to, colours, mask, n);
 #endif
-#if defined(__SSE2__)
-    const auto at = [](const std::uint8_t* p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    };
-    for (; i + 16 <= n; i += 16) {
-        const __m128i m = at(mask + i);
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(to + i),
-            _mm_or_si128(_mm_andnot_si128(m, at(to + i)), _mm_and_si128(m, at(colours + i))));
-    }
-#endif
-    for (; i < n; i += 8) {
-        std::uint64_t page_bytes;
-        std::uint64_t colour_bytes;
-        std::uint64_t mask_bytes;
-        std::memcpy(&page_bytes, to + i, 8);
-        std::memcpy(&colour_bytes, colours + i, 8);
-        std::memcpy(&mask_bytes, mask + i, 8);
-        page_bytes = (page_bytes & ~mask_bytes) | (colour_bytes & mask_bytes);
-        std::memcpy(to + i, &page_bytes, 8);
-    }
+    blend_masked(to, colours, mask, n, i);
 }
 
 }  // namespace vellum::display

@@ -4,11 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "display/blend.h"
 #include "display/palette.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace vellum::display {
 namespace {
@@ -203,42 +200,11 @@ const SpriteFrames::Entry* unpacked_frame(SpriteFrames& frames, const Video& vid
     return &e;
 }
 
-// Lays count pixels of a row of a kept frame, sixteen, eight or four at a time where it can: a
-// walkabout figure's row of 20 is one step of 16 and one of 4.
+// Lays count pixels of a row of a kept frame: a walkabout figure's row of 20 is one step of 16
+// and one of 4.
 inline void lay_row(std::uint8_t* to, const std::uint8_t* pixels, const std::uint8_t* shown,
                     int count) {
-    int c = 0;
-#if defined(__SSE2__)
-    for (; c + 16 <= count; c += 16) {
-        const __m128i page_bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + c));
-        const __m128i colour_bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + c));
-        const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + c));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + c),
-                         _mm_or_si128(_mm_andnot_si128(mask, page_bytes), colour_bytes));
-    }
-#endif
-    for (; c + 8 <= count; c += 8) {
-        std::uint64_t page_bytes;
-        std::uint64_t colour_bytes;
-        std::uint64_t mask;
-        std::memcpy(&page_bytes, to + c, 8);
-        std::memcpy(&colour_bytes, pixels + c, 8);
-        std::memcpy(&mask, shown + c, 8);
-        page_bytes = (page_bytes & ~mask) | colour_bytes;
-        std::memcpy(to + c, &page_bytes, 8);
-    }
-    for (; c + 4 <= count; c += 4) {
-        std::uint32_t page_bytes;
-        std::uint32_t colour_bytes;
-        std::uint32_t mask;
-        std::memcpy(&page_bytes, to + c, 4);
-        std::memcpy(&colour_bytes, pixels + c, 4);
-        std::memcpy(&mask, shown + c, 4);
-        page_bytes = (page_bytes & ~mask) | colour_bytes;
-        std::memcpy(to + c, &page_bytes, 4);
-    }
-    // Without a branch: which pixels are see-through follows no pattern a predictor could learn.
-    for (; c < count; ++c) to[c] = static_cast<std::uint8_t>((to[c] & ~shown[c]) | pixels[c]);
+    blend_masked(to, pixels, shown, static_cast<std::size_t>(count));
 }
 
 // The frame over the page from its top-left pixel.
