@@ -22,14 +22,15 @@
 #include "data/debug_log.h"
 #include "display/pages.h"
 #include "display/text.h"
+#include "fuzz_game.h"
 #include "game/game.h"
 #include "inventory/inventory.h"
 #include "inventory/item_use.h"
+#include "key_taps.h"
 #include "menu/item_menu.h"
 #include "menu/status_screen.h"
 #include "platform/exit_request.h"
 #include "platform/headless/headless_platform.h"
-#include "key_taps.h"
 #include "scratch_file.h"
 
 namespace {
@@ -53,20 +54,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < kHeaderBytes) return 0;
     const std::uint8_t* h = data;
-    const std::size_t rest = size - kHeaderBytes;
-    const std::size_t items = std::min<std::size_t>(h[0] | h[1] << 8, rest);
-    vellum::fuzz::write_scratch(*scratch_dir / "fz.itm", data + kHeaderBytes, items);
-    vellum::fuzz::write_scratch(*scratch_dir / "fz.dt6", data + kHeaderBytes + items, rest - items);
+    vellum::fuzz::write_two_lumps(*scratch_dir, data, size, kHeaderBytes, "fz.itm", "fz.dt6");
     std::error_code ignored;
     fs::remove(data::kDebugLogName, ignored);
 
     platform::HeadlessPlatform platform(vellum::fuzz::key_taps(h[10], h[11], kKeys), kRunForMs,
                                         *scratch_dir);
     game::Game game(platform);
-    game.working_directory = ".";
-    game.game_prefix = "fz";
-    display::open_display(game.display.video, platform);
-    display::set_text_colour(game.display.text, 15, 0);
+    vellum::fuzz::open_fuzz_game(game, platform);
     inventory::reset_inventory(game);
 
     for (int s = 0; s < 4; ++s) {

@@ -45,10 +45,14 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/random_battles.h"
 #include "data/debug_log.h"
+#include "data/formation_set_format.h"
+#include "data/records.h"
 #include "display/map_layer.h"
 #include "display/pages.h"
 #include "display/text.h"
+#include "fuzz_game.h"
 #include "game/game.h"
 #include "input/keys.h"
 #include "party/party.h"
@@ -56,14 +60,11 @@
 #include "platform/headless/headless_platform.h"
 #include "play/walkabout_loop.h"
 #include "scratch_file.h"
+#include "walkabout/doors.h"
 #include "walkabout/drawing.h"
 #include "walkabout/map.h"
 #include "walkabout/movement.h"
-#include "walkabout/doors.h"
 #include "walkabout/vehicles.h"
-#include "battle/random_battles.h"
-#include "data/formation_set_format.h"
-#include "data/records.h"
 
 namespace {
 
@@ -198,12 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     platform::HeadlessPlatform platform(timeline(header), kRunForMs, *scratch_dir);
     game::Game game(platform);
-    // Relative names, as the run is in the scratch directory: every record read opens its
-    // lump afresh, and a short path is cheaper to open.
-    game.working_directory = ".";
-    game.game_prefix = "fz";
-    display::open_display(game.display.video, platform);
-    display::set_text_colour(game.display.text, 15, 0);
+    vellum::fuzz::open_fuzz_game(game, platform);
     game.display.video.pages[display::kTileSetPage] = tile_set_page();
 
     auto& gen = game.general_data;
@@ -337,7 +333,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 frequencies[set] = sets[set * kSetWords + data::kSetFrequency];
             }
         }
-        const bool stand_in = walkabout::map_property(game.map, data::kMapInsteadOfBattleScript) > 0;
+        const bool stand_in =
+            walkabout::map_property(game.map, data::kMapInsteadOfBattleScript) > 0;
         game.walkabout.battle_countdown = ride_byte(0) & 16 && stand_in ? 0 : 1 << 30;
         if (ride_byte(0) & 1) {
             walkabout::board_vehicle(game, 0, ride_byte(1));
@@ -359,8 +356,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (ride_byte(0) & 4) walkabout::leave_vehicle_from_script(game);
         const auto& leader = game.walkabout.trail[0];
         battle::choose_formation(
-            game, battle::encounter_zone(game, walkabout::foe_zone(game.map, leader.x / 20,
-                                                                   leader.y / 20)));
+            game, battle::encounter_zone(
+                      game, walkabout::foe_zone(game.map, leader.x / 20, leader.y / 20)));
     } catch (const platform::ExitRequest&) {
         // A notice that outlived the timeline's taps, or the emergency exit: the run is over.
     }

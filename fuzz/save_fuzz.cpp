@@ -15,6 +15,7 @@
 #include "data/save_format.h"
 #include "display/pages.h"
 #include "display/text.h"
+#include "fuzz_game.h"
 #include "game/game.h"
 #include "inventory/inventory.h"
 #include "platform/exit_request.h"
@@ -61,11 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::HeadlessPlatform platform({{20, platform::TimelineAction::Tap, 1}}, kRunForMs,
                                         *scratch_dir);
     game::Game game(platform);
-    game.working_directory = ".";
-    game.game_prefix = "fz";
+    vellum::fuzz::open_fuzz_game(game, platform);
     game.game_file = "fz.rpg";
-    display::open_display(game.display.video, platform);
-    display::set_text_colour(game.display.text, 15, 0);
     inventory::reset_inventory(game);
     try {
         // The menu's drawing is the slow half: every other input only loads.

@@ -29,6 +29,7 @@
 #include "data/general_data.h"
 #include "display/pages.h"
 #include "display/text.h"
+#include "fuzz_game.h"
 #include "game/game.h"
 #include "game/script_machine.h"
 #include "input/controls.h"
@@ -180,10 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     KeyHeldPlatform platform;
     game::Game game(platform);
-    game.working_directory = ".";
-    game.game_prefix = "fz";
-    display::open_display(game.display.video, platform);
-    display::set_text_colour(game.display.text, 15, 0);
+    vellum::fuzz::open_fuzz_game(game, platform);
     data::set_bit(game.general_data, data::kGenOptionBits, kOptionRestartOnTop,
                   restart_on_top ? 1 : 0);
     game.walkabout.script_display = script_display == 3 ? 0 : script_display;

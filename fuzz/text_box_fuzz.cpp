@@ -20,6 +20,7 @@
 #include "data/debug_log.h"
 #include "display/pages.h"
 #include "display/text.h"
+#include "fuzz_game.h"
 #include "game/game.h"
 #include "game/gold.h"
 #include "platform/exit_request.h"
@@ -53,10 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     platform::HeadlessPlatform platform({}, kRunForMs, *scratch_dir);
     game::Game game(platform);
-    game.working_directory = ".";
-    game.game_prefix = "fz";
-    display::open_display(game.display.video, platform);
-    display::set_text_colour(game.display.text, 15, 0);
+    vellum::fuzz::open_fuzz_game(game, platform);
 
     auto& gen = game.general_data;
     gen[data::kGenHighestTextBox] = static_cast<std::int16_t>(header[0] | header[1] << 8);
